@@ -1,0 +1,57 @@
+#include "model/assist.h"
+
+#include "model/rules.h"
+#include "model/solver.h"
+
+namespace kavelt {
+
+void RunAssistPass(BoardState& board, AssistUi& ui) {
+  ui.setBusyCursor();
+
+  // Every digit on the board becomes a given.
+  for (int ACol = 0; ACol < kBoardSize; ++ACol) {
+    for (int ARow = 0; ARow < kBoardSize; ++ARow) {
+      if (board.Cells(ACol, ARow).size() == 1) {
+        board.mon[ACol][ARow] = true;
+        board.myAnswer[ACol][ARow] = false;
+      }
+    }
+  }
+
+  // Candidate lists of the empty cells, all computed from the same board.
+  for (int ACol = 0; ACol < kBoardSize; ++ACol) {
+    for (int ARow = 0; ARow < kBoardSize; ++ARow) {
+      if (board.Cells(ACol, ARow).empty()) {
+        board.atai[ACol][ARow] = CandidatesOf(board, ACol, ARow);
+      }
+    }
+  }
+
+  // Single candidates are written once; they do not feed further singles in this pass.
+  for (int ACol = 0; ACol < kBoardSize; ++ACol) {
+    for (int ARow = 0; ARow < kBoardSize; ++ARow) {
+      const std::string& list = board.atai[ACol][ARow];
+      if (!list.empty()) {
+        board.setCells(ACol, ARow, list.size() == 1 ? list : std::string());
+      }
+    }
+  }
+
+  for (int ACol = 0; ACol < kBoardSize; ++ACol) {
+    for (int ARow = 0; ARow < kBoardSize; ++ARow) {
+      board.work[ACol][ARow] = board.Cells(ACol, ARow);
+    }
+  }
+
+  if (SolveSudoku(board.work)) {
+    board.solution = board.work;
+  } else {
+    ui.showMessage(kUnsolvableMessage);
+  }
+
+  board.autoCandidate = true;
+  ui.setDefaultCursor();
+  board.requestRepaint();
+}
+
+}  // namespace kavelt

@@ -1,0 +1,62 @@
+#pragma once
+
+#include <array>
+#include <string>
+
+namespace kavelt {
+
+inline constexpr int kBoardSize = 9;
+
+// A 9x9 array indexed [first][second]. For every board of the program the first index is the
+// column (ACol) and the second the row (ARow); the flat index of a cell is ACol * 9 + ARow.
+template <class T>
+using CellArray = std::array<std::array<T, kBoardSize>, kBoardSize>;
+
+// The solver's board: 81 texts, "" for an empty cell, otherwise a filled cell.
+using TBoard = CellArray<std::string>;
+
+// Receives the repaint requests that the board state makes.
+class BoardObserver {
+ public:
+  virtual ~BoardObserver() = default;
+  // A cell text was written (even with the value it had): repaint that one cell.
+  virtual void cellWritten(int ACol, int ARow) = 0;
+  // Repaint all 81 cells once the current event handler has returned.
+  virtual void repaintRequested() = 0;
+};
+
+// Everything the program knows about the puzzle in hand. It lives for the whole process and is
+// never saved. Fields are public plain data; only the cell texts go through setCells so that
+// every write reaches the observer.
+class BoardState {
+ public:
+  // The digit shown in large type: "" or one of "1".."9".
+  const std::string& Cells(int ACol, int ARow) const { return cells_[ACol][ARow]; }
+  void setCells(int ACol, int ARow, std::string text);
+
+  void requestRepaint();
+  void setObserver(BoardObserver* observer) { observer_ = observer; }
+
+  CellArray<std::string> atai{};  // candidate list of each cell
+  CellArray<bool> mon{};          // fixed flag
+  CellArray<bool> myAnswer{};     // answer flag: typed since the last GET
+  TBoard solution{};              // board of the last successful solve
+  TBoard work{};                  // the board handed to the solver
+  bool autoCandidate = false;     // assist mode
+  bool calcLayout = false;        // candidates with 7 8 9 on the top row
+  bool memoMode = false;          // digit keys pencil candidates
+  int CandidateFontSize = 0;      // points; the main window sets it on creation
+
+ private:
+  TBoard cells_{};
+  BoardObserver* observer_ = nullptr;
+};
+
+// Empties every cell text and candidate list, then asks for a whole-board repaint.
+void ClearGrid(BoardState& board);
+
+// The CLR command: ClearGrid, every flag cleared and assist mode off. The solution, the solver's
+// board, both modes and the candidate font size stay.
+void ClearBoard(BoardState& board);
+
+}  // namespace kavelt

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <string>
+
+#include "model/board.h"
+
+namespace kavelt {
+
+// True when the cell holds one character and a peer (same column, row or box) holds the same
+// text. Reads cell texts only.
+bool HasConflict(const BoardState& board, int ACol, int ARow);
+
+// Each scan takes S by value and removes, for every scanned cell in order, the first occurrence
+// of that cell's text in S (one character). The callers pass the cell's ACol as gyo and its ARow
+// as retu.
+std::string gyo_srh(const BoardState& board, std::string S, int gyo, int retu);   // column gyo
+std::string retu_srh(const BoardState& board, std::string S, int gyo, int retu);  // row retu
+// The box of (gyo, retu); S comes back unchanged when either lies outside 0..8.
+std::string grp_srh(const BoardState& board, std::string S, int gyo, int retu);
+
+// The digits 1..9, ascending, that neither the cell nor any peer holds as its text.
+std::string CandidatesOf(const BoardState& board, int ACol, int ARow);
+
+}  // namespace kavelt

@@ -1,0 +1,137 @@
+#include "view/board_input.h"
+
+#include "model/rules.h"
+
+namespace kavelt {
+
+namespace {
+
+bool IsPeer(int i, int j, int c, int r) {
+  return i == c || j == r || (i / 3 == c / 3 && j / 3 == r / 3);
+}
+
+// Enters the digit into the selected cell; in assist mode it leaves the candidate lists of the
+// empty, unfixed peers.
+void EnterDigit(BoardState& board, int c, int r, char digit) {
+  board.setCells(c, r, std::string(1, digit));
+  board.mon[c][r] = true;
+  board.myAnswer[c][r] = true;
+  board.atai[c][r].clear();
+  if (board.autoCandidate) {
+    for (int i = 0; i < kBoardSize; ++i) {
+      for (int j = 0; j < kBoardSize; ++j) {
+        if (board.Cells(i, j).empty() && !board.mon[i][j] && !(i == c && j == r) &&
+            IsPeer(i, j, c, r)) {
+          std::string& list = board.atai[i][j];
+          const auto iti = list.find(digit);
+          if (iti != std::string::npos) {
+            list.erase(iti, 1);
+          }
+        }
+      }
+    }
+  }
+  board.requestRepaint();
+}
+
+// Memo mode: toggles the digit in the candidate list of an unfixed cell.
+void PencilDigit(BoardState& board, int c, int r, char digit) {
+  std::string list = board.atai[c][r];
+  const auto iti = list.find(digit);
+  if (iti == std::string::npos) {
+    list.push_back(digit);
+  } else {
+    list.erase(iti, 1);
+  }
+  board.atai[c][r] = list;
+  board.setCells(c, r, "");
+  board.requestRepaint();
+}
+
+// Backspace: clears the cell completely; in assist mode every empty cell gets its candidates.
+void ClearCell(BoardState& board, int c, int r) {
+  board.setCells(c, r, "");
+  board.mon[c][r] = false;
+  board.myAnswer[c][r] = false;
+  board.atai[c][r].clear();
+  if (board.autoCandidate) {
+    for (int i = 0; i < kBoardSize; ++i) {
+      for (int j = 0; j < kBoardSize; ++j) {
+        if (board.Cells(i, j).empty()) {
+          board.atai[i][j] = CandidatesOf(board, i, j);
+        }
+      }
+    }
+  }
+  board.requestRepaint();
+}
+
+}  // namespace
+
+void BoardInput::StringGrid1KeyDown(std::uint16_t& Key) {
+  if (Key == kVkReturn) {
+    if (view_.Row() < 8) {
+      view_.setRow(view_.Row() + 1);
+    }
+    Key = 0;
+  }
+  if (Key == kVkDelete) {
+    board_.setCells(view_.Col(), view_.Row(), "");
+    board_.requestRepaint();
+    Key = 0;
+  }
+  if (Key == kVkRight && view_.Col() + 1 == view_.ColCount()) {
+    Key = 0;
+  }
+  if (Key == kVkDown && view_.Row() + 1 == view_.RowCount()) {
+    Key = 0;
+  }
+}
+
+void BoardInput::StringGrid1KeyPress(char16_t& Key) {
+  const int c = view_.Col();
+  const int r = view_.Row();
+  if (static_cast<std::uint16_t>(Key - u'1') < 9) {
+    const char digit = static_cast<char>(Key);
+    if (board_.memoMode) {
+      if (board_.mon[c][r]) {
+        Key = 0;
+        return;
+      }
+      PencilDigit(board_, c, r, digit);
+    } else {
+      EnterDigit(board_, c, r, digit);
+    }
+  }
+  if (Key == u'\b') {
+    ClearCell(board_, c, r);
+  }
+  Key = 0;
+}
+
+void BoardInput::StringGrid1SelectCell(int ACol, int ARow, bool& /*CanSelect*/) {
+  if (ACol < 8 || ARow < 8) {
+    ResetGridScroll();
+  }
+}
+
+void BoardInput::ResetGridScroll() {
+  view_.scrollToFirstColumn();
+  view_.scrollToFirstRow();
+}
+
+void BoardInput::StringGrid1SetEditText(int ACol, int ARow, const std::string& Value) {
+  board_.setCells(ACol, ARow, Value);
+}
+
+void BoardInput::CheckBox1Click(bool ticked) {
+  board_.calcLayout = ticked;
+  board_.requestRepaint();
+}
+
+void BoardInput::CheckBox2Click(bool ticked) {
+  board_.memoMode = ticked;
+  view_.setFocus();
+}
+
+}  // namespace kavelt
