@@ -8,7 +8,7 @@ namespace kavelt {
 QString TahomaFamily() {
   static const QString family = [] {
     const QStringList installed = QFontDatabase::families();
-    for (const QString candidate : {QStringLiteral("Tahoma"), QStringLiteral("DejaVu Sans"),
+    for (const QString& candidate : {QStringLiteral("Tahoma"), QStringLiteral("DejaVu Sans"),
                                     QStringLiteral("Liberation Sans")}) {
       if (installed.contains(candidate, Qt::CaseInsensitive)) {
         return candidate;
