@@ -273,6 +273,15 @@ void TForm1::Panel1MouseUp(Qt::MouseButton /*button*/) {
   move(x(), y());
 }
 
+void TForm1::changeEvent(QEvent* event) {
+  QWidget::changeEvent(event);
+  // The window has no maximize command. Some window managers (openbox) draw the button and offer
+  // the action whatever the window asks for: a maximized state is undone at once.
+  if (event->type() == QEvent::WindowStateChange && windowState().testFlag(Qt::WindowMaximized)) {
+    setWindowState(windowState() & ~Qt::WindowMaximized);
+  }
+}
+
 bool TForm1::eventFilter(QObject* watched, QEvent* event) {
   if (watched == Panel1) {
     if (event->type() == QEvent::MouseButtonPress) {

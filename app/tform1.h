@@ -70,6 +70,7 @@ class TForm1 : public QWidget {
   QLabel* Panel1 = nullptr;
 
  protected:
+  void changeEvent(QEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
   void showEvent(QShowEvent* event) override;

@@ -120,6 +120,13 @@ TEST_F(WindowTest, WindowIsStayOnTopWithMinimizeButNoMaximize) {
   for (std::size_t i = 1; i < std::size(column); ++i) {
     EXPECT_LT(column[i - 1]->geometry().bottom(), column[i]->geometry().top()) << i;
   }
+  // A window manager that offers maximizing anyway gets the state undone; the size stays within
+  // the largest window.
+  form->setWindowState(Qt::WindowMaximized);
+  QTest::qWait(50);
+  EXPECT_FALSE(form->isMaximized());
+  EXPECT_LE(form->Width(), 1200);
+  EXPECT_LE(form->Height(), 1000);
 }
 
 TEST_F(WindowTest, TabVisitsTheControlsInOrderAndWraps) {
