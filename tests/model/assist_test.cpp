@@ -108,7 +108,8 @@ TEST_F(AssistPassTest, EmptyBoardGetsFullListsAndTheFirstCompletion) {
   }
   for (int c = 0; c < 9; ++c) {
     for (int r = 0; r < 9; ++r) {
-      EXPECT_EQ(board.solution[c][r], std::string(1, kEmptyBoardFirstCompletionByColumn[c * 9 + r]));
+      EXPECT_EQ(board.solution[c][r],
+                std::string(1, kEmptyBoardFirstCompletionByColumn[c * 9 + r]));
     }
   }
   EXPECT_TRUE(rec.messages.empty());

@@ -45,8 +45,16 @@ TEST(CandidatesOfTest, ListsTheDigitsNoPeerHolds) {
   EXPECT_EQ(CandidatesOf(BoardState{}, 4, 4), "123456789");
   EXPECT_EQ(CandidatesOf(With({{4, 0, "3"}, {3, 3, "3"}, {0, 4, "7"}}), 4, 4), "1245689");
   // Peers holding all nine digits, one of them twice.
-  const BoardState full = With({{0, 1, "1"}, {0, 5, "2"}, {0, 8, "3"}, {3, 0, "4"}, {8, 0, "5"},
-                                {1, 1, "6"}, {2, 2, "7"}, {1, 2, "8"}, {6, 0, "9"}, {0, 3, "9"}});
+  const BoardState full = With({{0, 1, "1"},
+                                {0, 5, "2"},
+                                {0, 8, "3"},
+                                {3, 0, "4"},
+                                {8, 0, "5"},
+                                {1, 1, "6"},
+                                {2, 2, "7"},
+                                {1, 2, "8"},
+                                {6, 0, "9"},
+                                {0, 3, "9"}});
   EXPECT_EQ(CandidatesOf(full, 0, 0), "");
 }
 
