@@ -2,7 +2,9 @@
 
 #include <QCursor>
 #include <QGuiApplication>
+#include <QIcon>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QString>
 
 namespace kavelt {
@@ -20,6 +22,8 @@ void QtAssistUi::showMessage(const std::string& utf8Text) {
                   QMessageBox::Ok, window_);
   // The main window stays on top of ordinary windows; without this the box would open behind it.
   box.setWindowFlag(Qt::WindowStaysOnTopHint, true);
+  // A plain box: no picture on the OK button either, whatever the style's default.
+  box.button(QMessageBox::Ok)->setIcon(QIcon());
   box.exec();
 }
 
