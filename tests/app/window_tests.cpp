@@ -432,9 +432,13 @@ TEST(StartSize, FollowsTheVirtualScreenHeight) {
       {"h1201", 1201, 1.5, 900, 1050},
       {"side-by-side-1080", 1080, 1.3, 780, 910},
       {"stacked-1080", 2160, 1.5, 900, 1050},
+      // 800 logical, 1600 device pixels high: window sizes are device pixels.
+      {"dpr2-1600", 1600, 1.5, 900, 1050},
   };
   const char* name = std::getenv("KAVELT_TEST_LAYOUT");
-  ASSERT_NE(name, nullptr) << "run with KAVELT_TEST_LAYOUT and its offscreen layout";
+  if (name == nullptr) {
+    GTEST_SKIP() << "needs KAVELT_TEST_LAYOUT and its offscreen layout (see CMakeLists.txt)";
+  }
   const Layout* layout = nullptr;
   for (const Layout& l : layouts) {
     if (std::string(l.name) == name) {
