@@ -27,6 +27,8 @@ BoardGrid::BoardGrid(BoardState& board, QWidget* parent) : QFrame(parent), board
   setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
+BoardGrid::~BoardGrid() = default;
+
 void BoardGrid::setDefaultColWidth(int width) {
   colWidth_ = std::max(width, 0);
 }
@@ -200,9 +202,13 @@ void BoardGrid::paintEvent(QPaintEvent* event) {
     painter.fillRect(QRect(0, i * (rowHeight_ + 1) + rowHeight_, boardWidth, 1), kGridLineColor);
   }
 
-  // Every cell in the repainted area, row after row, each row from left to right, all on one
-  // canvas whose settings carry over from cell to cell.
-  QtCanvas canvas(painter);
+  // Every cell in the repainted area, row after row, each row from left to right, all on the
+  // view's canvas.
+  if (canvas_ == nullptr) {
+    canvas_ = std::make_unique<QtCanvas>(painter, logicalDpiY());
+  } else {
+    canvas_->setPainter(painter);
+  }
   for (int ARow = 0; ARow < kBoardSize; ++ARow) {
     for (int ACol = 0; ACol < kBoardSize; ++ACol) {
       if (!event->region().intersects(cellArea(ACol, ARow))) {
@@ -210,7 +216,7 @@ void BoardGrid::paintEvent(QPaintEvent* event) {
       }
       const QRect r = cellRect(ACol, ARow);
       const Rect rect{r.left(), r.top(), r.left() + colWidth_, r.top() + rowHeight_};
-      StringGrid1DrawCell(board_, *this, canvas, ACol, ARow, rect, ACol == col_ && ARow == row_);
+      StringGrid1DrawCell(board_, *this, *canvas_, ACol, ARow, rect, ACol == col_ && ARow == row_);
     }
   }
 }

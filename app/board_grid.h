@@ -2,12 +2,15 @@
 
 #include <QFrame>
 #include <QRect>
+#include <memory>
 
 #include "model/board.h"
 #include "view/board_input.h"
 #include "view/board_view.h"
 
 namespace kavelt {
+
+class QtCanvas;
 
 // The board view: 9 x 9 cells of one column width and one row height, a 1-pixel grid line after
 // every column and every row, and one selected cell. Every cell is painted by the cell painter;
@@ -19,6 +22,7 @@ class BoardGrid : public QFrame, public BoardView, public BoardObserver {
 
  public:
   BoardGrid(BoardState& board, QWidget* parent = nullptr);
+  ~BoardGrid() override;
 
   // The key, select-cell and check-box handlers; set once by the window before any event.
   void setInput(BoardInput* input) { input_ = input; }
@@ -74,6 +78,9 @@ class BoardGrid : public QFrame, public BoardView, public BoardObserver {
   int row_ = 0;
   int colWidth_ = 0;
   int rowHeight_ = 0;
+  // The view's one canvas: its settings carry over from cell to cell and from one repaint to
+  // the next. Made at the first repaint.
+  std::unique_ptr<QtCanvas> canvas_;
 };
 
 }  // namespace kavelt
