@@ -301,6 +301,14 @@ TEST_F(WindowTest, CellsFitTheBoardClientArea) {
     EXPECT_EQ(grid().DefaultRowHeight(), c.cell) << c.client;
     EXPECT_EQ(c.client - (grid().cellRect(8, 8).right() + 1), c.free) << c.client;
   }
+  // Too small for the board: the extents go to 0, never below, and painting copes.
+  for (const int client : {18, 1, 0}) {
+    const QRect now = grid().contentsRect();
+    form->resize(form->width() + client - now.width(), form->height() + client - now.height());
+    EXPECT_EQ(grid().DefaultColWidth(), 0) << client;
+    EXPECT_EQ(grid().DefaultRowHeight(), 0) << client;
+    EXPECT_FALSE(grid().grab().isNull()) << client;
+  }
 }
 
 TEST_F(WindowTest, OnlyTooTallOrTooWideWindowsAreBroughtBack) {
@@ -335,6 +343,20 @@ TEST_F(WindowTest, ConflictBeforeGetIsRedOtherDigitsBlack) {
   EXPECT_EQ(countInCell(5, 5, kPureRed), 0);
   EXPECT_GT(countInCell(5, 5, Qt::black), 0);
   EXPECT_EQ(countInCell(3, 0, kPureBlue), 0);
+}
+
+TEST_F(WindowTest, TheSelectedCellStaysMarkedWhenTheBoardLosesTheFocus) {
+  const QColor selection(176, 224, 255);
+  clickCell(6, 2);
+  click(form->Button5);
+  ASSERT_NE(QApplication::focusWidget(), form->StringGrid1);
+  EXPECT_GT(countInCell(6, 2, selection), 0);
+  EXPECT_EQ(countInCell(0, 0, selection), 0);
+  // The arrows still move it once the board has the focus again.
+  clickCell(6, 2);
+  press(Qt::Key_Left);
+  EXPECT_GT(countInCell(5, 2, selection), 0);
+  EXPECT_EQ(countInCell(6, 2, selection), 0);
 }
 
 TEST_F(WindowTest, AfterGetARightAnswerIsBlueAndAWrongOneRed) {
