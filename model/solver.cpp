@@ -1,5 +1,11 @@
 #include "model/solver.h"
 
+#include <array>
+#include <bit>
+#include <cstdint>
+#include <optional>
+#include <string>
+
 namespace kavelt {
 
 bool IsValid(const TBoard& bd, int r, int c, const std::string& s) {
@@ -20,24 +26,715 @@ bool IsValid(const TBoard& bd, int r, int c, const std::string& s) {
   return true;
 }
 
-// Plain depth-first search: the first empty cell in flat order, digits ascending.
-bool SolveSudoku(TBoard& bd) {
-  for (int r = 0; r < kBoardSize; ++r) {
-    for (int c = 0; c < kBoardSize; ++c) {
-      if (!bd[r][c].empty()) {
-        continue;
+// What SolveSudoku computes
+// -------------------------
+// The result is the completion that a plain depth-first search finds first: cells in flat order
+// (bd[0][0], bd[0][1], ..., bd[8][8]), digits ascending, a digit placed when no entry among the
+// cell's peers equals it. A placement stays for good once the search succeeds, so a completion is
+// simply a digit for every empty cell that differs from every peer's given digit and from every
+// peer's placed digit; the first one found is the least in flat order, digit by digit.
+//
+// Givens are never validated: two equal givens in a unit are allowed, and an entry that is neither
+// "" nor "1".."9" fills its cell but excludes no digit.
+//
+// How it is computed fast without changing the result
+// ---------------------------------------------------
+// The state holds, for every empty cell, the digits still possible (a bitmask). Pruning only ever
+// removes a digit d from cell x when no completion of the current state puts d in x:
+//  - Peer elimination: a placed or given digit d excludes d from every peer. (Rule itself.)
+//  - Naked single: a cell left with one digit must take it; a cell left with none proves that the
+//    state has no completion.
+//  - Hidden single, only in a "tight" unit, that is a column, row or box whose filled cells hold
+//    distinct real digits. Its k empty cells must take k distinct digits, none of them already in
+//    the unit, and exactly k digits are missing there: so every missing digit appears, and a
+//    missing digit with one possible cell goes there (with none, there is no completion). In a
+//    unit with a repeated given or a non-digit entry fewer digits are needed than are missing, and
+//    this reasoning would be wrong, so such units get only the following check.
+//  - Count check in any unit: its k empty cells take k distinct digits, so if their possible
+//    digits together number fewer than k there is no completion.
+// Placements made by the search keep a tight unit tight, so tightness is decided from the givens.
+//
+// Since no completion is ever cut, the set of completions of every state is exact, and two ways of
+// finding the least one are used:
+//  1. Depth-first search in flat order with digits ascending, on pruned states: the first
+//     completion it meets is the least. Fast when the board leaves much freedom, but on hard
+//     boards the fixed order can wander, so it gets a small budget of nodes.
+//  2. Otherwise: search with the most constrained cell first for up to two completions. None: no
+//     completion. One: it is the answer. Two: keep the lesser as the best so far, then walk the
+//     cells in flat order; at each cell ask whether a completion exists that agrees with the best
+//     on the cells before and has a smaller digit here. If so, that completion becomes the best
+//     (and the question is asked again); if not, the cell keeps its digit and is fixed. At the end
+//     the best is the least completion.
+namespace {
+
+// Cells are grouped in three bands of 27: band b holds the lines bd[3b..3b+2][*], and cell
+// bd[r][c] is bit (r % 3) * 9 + c of its band. A line bd[r][*] is a 9-bit field of its band.
+using Word = std::uint32_t;
+
+constexpr int kCells = 81;
+constexpr int kDigits = 9;
+constexpr int kBands = 3;
+constexpr Word kLineField = 0x1FF;
+constexpr Word kBoxInBand = 0x1C0E07;    // box 0 of a band; box k is this << 3k
+constexpr Word kColumnInBand = 0x40201;  // column 0 of a band; column c is this << c
+constexpr std::uint32_t kAllUnits = (1U << 27) - 1;
+
+// Units: 0..8 lines bd[r][*], 9..17 lines bd[*][c], 18..26 boxes (18 + 3 * band + k).
+constexpr int LineUnit(int r) {
+  return r;
+}
+constexpr int CrossUnit(int c) {
+  return 9 + c;
+}
+constexpr int BoxUnit(int band, int k) {
+  return 18 + 3 * band + k;
+}
+
+bool AtMostOne(Word w) {
+  return (w & (w - 1)) == 0;
+}
+
+// The cells of every unit, per band.
+constexpr std::array<std::array<Word, 3>, 27> MakeUnitCells() {
+  std::array<std::array<Word, 3>, 27> units{};
+  for (int cell = 0; cell < 81; ++cell) {
+    const int r = cell / 9;
+    const int c = cell % 9;
+    const Word bit = Word{1} << (cell % 27);
+    units[LineUnit(r)][cell / 27] |= bit;
+    units[CrossUnit(c)][cell / 27] |= bit;
+    units[BoxUnit(r / 3, c / 3)][cell / 27] |= bit;
+  }
+  return units;
+}
+constexpr std::array<std::array<Word, 3>, 27> kUnitCells = MakeUnitCells();
+
+// The units of every cell, bit u for unit u.
+constexpr std::array<std::uint32_t, 81> MakeUnitsOfCell() {
+  std::array<std::uint32_t, 81> units{};
+  for (int cell = 0; cell < 81; ++cell) {
+    const int r = cell / 9;
+    const int c = cell % 9;
+    units[cell] = (1U << LineUnit(r)) | (1U << CrossUnit(c)) | (1U << BoxUnit(r / 3, c / 3));
+  }
+  return units;
+}
+constexpr std::array<std::uint32_t, 81> kUnitsOfCell = MakeUnitsOfCell();
+
+// The peers of every cell, per band.
+constexpr std::array<std::array<Word, 3>, 81> MakePeers() {
+  std::array<std::array<Word, 3>, 81> peers{};
+  for (int cell = 0; cell < 81; ++cell) {
+    const int r = cell / 9;
+    const int c = cell % 9;
+    for (const int u : {LineUnit(r), CrossUnit(c), BoxUnit(r / 3, c / 3)}) {
+      for (int b = 0; b < 3; ++b) {
+        peers[cell][b] |= kUnitCells[u][b];
       }
-      for (int n = 1; n <= 9; ++n) {
-        const std::string s(1, static_cast<char>('0' + n));
-        if (IsValid(bd, r, c, s)) {
-          bd[r][c] = s;
-          if (SolveSudoku(bd)) {
-            return true;
+    }
+    peers[cell][cell / 27] &= ~(Word{1} << (cell % 27));
+  }
+  return peers;
+}
+constexpr std::array<std::array<Word, 3>, 81> kPeers = MakePeers();
+
+// Number of set bits; written out because the portable build has no popcount instruction.
+int CountBits(Word w) {
+  w = w - ((w >> 1) & 0x55555555U);
+  w = (w & 0x33333333U) + ((w >> 2) & 0x33333333U);
+  w = (w + (w >> 4)) & 0x0F0F0F0FU;
+  return static_cast<int>((w * 0x01010101U) >> 24);
+}
+
+// Tables for the analysis of one digit in one band whose three lines and three boxes are tight:
+// the digit stands once in each line and once in each box, so the boxes take it on the three
+// lines in one of six orders. A segment is where a line meets a box; segment bit 3 * i + k is line
+// i of the band in box k.
+struct BandTables {
+  std::array<std::uint8_t, 512> boxesOfLine{};  // 9-bit line field -> boxes it touches
+  std::array<std::uint16_t, 512> allowed{};     // segments present -> segments of some order
+  std::array<Word, 512> cellsOf{};              // segments -> their cells
+};
+
+constexpr BandTables MakeBandTables() {
+  BandTables t;
+  for (int f = 0; f < 512; ++f) {
+    for (int k = 0; k < 3; ++k) {
+      if (((f >> (3 * k)) & 7) != 0) {
+        t.boxesOfLine[f] |= static_cast<std::uint8_t>(1U << k);
+      }
+    }
+  }
+  constexpr int kOrders[6][3] = {{0, 1, 2}, {0, 2, 1}, {1, 0, 2}, {1, 2, 0}, {2, 0, 1}, {2, 1, 0}};
+  for (int present = 0; present < 512; ++present) {
+    for (const auto& order : kOrders) {
+      int segments = 0;
+      for (int k = 0; k < 3; ++k) {
+        segments |= 1 << (3 * order[k] + k);
+      }
+      if ((present & segments) == segments) {
+        t.allowed[present] |= static_cast<std::uint16_t>(segments);
+      }
+    }
+    for (int s = 0; s < 9; ++s) {
+      if ((present >> s) & 1) {
+        t.cellsOf[present] |= Word{7} << (9 * (s / 3) + 3 * (s % 3));
+      }
+    }
+  }
+  return t;
+}
+
+constexpr BandTables kBand = MakeBandTables();
+
+// A stack (three lines bd[*][c] with their three boxes) is analysed like a band, with segment bit
+// 3 * j + b for line j of the stack in band b: the transpose of a band's layout. For the nine
+// lines bd[*][c] that hold a digit in one band, kStackSegments gives segment bit 3 * j of stack t
+// at bit 9 * t + 3 * j; Gather3 takes bits 0, 3 and 6 back to 0, 1 and 2.
+constexpr std::array<Word, 512> MakeStackSegments() {
+  std::array<Word, 512> t{};
+  for (int lines = 0; lines < 512; ++lines) {
+    for (int c = 0; c < 9; ++c) {
+      if ((lines >> c) & 1) {
+        t[lines] |= Word{1} << (9 * (c / 3) + 3 * (c % 3));
+      }
+    }
+  }
+  return t;
+}
+constexpr std::array<Word, 512> kStackSegments = MakeStackSegments();
+constexpr Word Gather3(int x) {
+  return static_cast<Word>((x & 1) | ((x >> 2) & 2) | ((x >> 4) & 4));
+}
+
+// One state of the search. The cells that were empty on the board are the variables; an open
+// variable has no digit yet.
+struct State {
+  // Per band and digit: the cells where the digit stands (given or placed) or is still possible.
+  std::array<std::array<Word, kDigits>, kBands> where{};
+  std::array<Word, kBands> open{};
+  std::array<std::uint32_t, kDigits> solved{};  // per digit: the units where it stands
+};
+
+// Bit 3 * d + b marks digit d in band b as changed since it was last examined.
+constexpr std::uint32_t Mark(int d, int b) {
+  return 1U << (3 * d + b);
+}
+
+constexpr std::uint32_t kBandMarks = 0x1249249;  // Mark(d, 0) for every d
+
+// Digit set (bit d) -> Mark(d, 0) for each of its digits.
+constexpr std::array<std::uint32_t, 512> MakeSpreadDigits() {
+  std::array<std::uint32_t, 512> t{};
+  for (unsigned m = 0; m < 512; ++m) {
+    for (int d = 0; d < kDigits; ++d) {
+      if ((m >> d) & 1U) {
+        t[m] |= Mark(d, 0);
+      }
+    }
+  }
+  return t;
+}
+constexpr std::array<std::uint32_t, 512> kSpreadDigits = MakeSpreadDigits();
+
+// Which digits (bit d for digit d + 1) are still possible in an open cell.
+unsigned DigitsOf(const State& s, int b, Word bit) {
+  unsigned digits = 0;
+  for (int d = 0; d < kDigits; ++d) {
+    if ((s.where[b][d] & bit) != 0) {
+      digits |= 1U << d;
+    }
+  }
+  return digits;
+}
+
+// The digit index of a cell that holds a digit in s, or -1.
+int DigitAt(const State& s, int cell) {
+  const int b = cell / 27;
+  const Word bit = Word{1} << (cell % 27);
+  if ((s.open[b] & bit) != 0) {
+    return -1;
+  }
+  for (int d = 0; d < kDigits; ++d) {
+    if ((s.where[b][d] & bit) != 0) {
+      return d;
+    }
+  }
+  return -1;
+}
+
+class Search {
+ public:
+  explicit Search(std::uint32_t tightUnits) : tight_(tightUnits) {
+    for (int b = 0; b < kBands; ++b) {
+      const std::uint32_t units = (7U << LineUnit(3 * b)) | (7U << BoxUnit(b, 0));
+      bandTight_[b] = (tight_ & units) == units;
+    }
+    tightCrossLines_ = (tight_ >> CrossUnit(0)) & kLineField;
+    for (int t = 0; t < 3; ++t) {
+      const std::uint32_t units = (7U << CrossUnit(3 * t)) | (1U << BoxUnit(0, t)) |
+                                  (1U << BoxUnit(1, t)) | (1U << BoxUnit(2, t));
+      stackTight_[t] = (tight_ & units) == units;
+    }
+  }
+
+  // Settles every consequence of the rules described above, starting from the digit-bands in
+  // `changed`. False: the state has no completion.
+  bool Propagate(State& s, std::uint32_t changed) const {
+    for (;;) {
+      std::uint32_t touched = 0;  // every mark seen since the last naked-single check
+      while (changed != 0) {
+        touched |= changed;
+        const int d = std::countr_zero(changed) / 3;
+        const std::uint32_t bands = (changed >> (3 * d)) & 7U;
+        changed &= ~(7U << (3 * d));
+        for (int b = 0; b < kBands; ++b) {
+          if (((bands >> b) & 1U) != 0 && !AnalyseBand(s, d, b, changed)) {
+            return false;
           }
-          bd[r][c].clear();
+        }
+        if (!CrossLines(s, d, changed)) {
+          return false;
         }
       }
+      for (int b = 0; b < kBands; ++b) {
+        if ((touched & (kBandMarks << b)) != 0 && !NakedSingles(s, b, changed)) {
+          return false;
+        }
+      }
+      if (changed == 0) {
+        return true;
+      }
+    }
+  }
+
+  // Keeps only the digits in `digits` (bit d for digit d + 1) for an open cell, then settles.
+  bool Restrict(State& s, int cell, unsigned digits) const {
+    const int b = cell / 27;
+    const Word bit = Word{1} << (cell % 27);
+    std::uint32_t changed = 0;
+    for (int d = 0; d < kDigits; ++d) {
+      if (((digits >> d) & 1U) == 0 && (s.where[b][d] & bit) != 0) {
+        s.where[b][d] &= ~bit;
+        changed |= Mark(d, b);
+      }
+    }
+    return Propagate(s, changed);
+  }
+
+  static unsigned DigitsOfCell(const State& s, int cell) {
+    return DigitsOf(s, cell / 27, Word{1} << (cell % 27));
+  }
+
+  static int FirstOpen(const State& s) {
+    for (int b = 0; b < kBands; ++b) {
+      if (s.open[b] != 0) {
+        return 27 * b + std::countr_zero(s.open[b]);
+      }
+    }
+    return -1;
+  }
+
+  // Depth-first in flat order, digits ascending, giving up after `budget` dead ends. 1: found (s
+  // holds it), 0: none, -1: over budget.
+  int FirstInOrder(State& s, long& budget) const {
+    const int cell = FirstOpen(s);
+    if (cell < 0) {
+      return 1;
+    }
+    for (unsigned todo = DigitsOfCell(s, cell); todo != 0; todo &= todo - 1) {
+      State next = s;
+      if (Restrict(next, cell, todo & -todo)) {
+        const int found = FirstInOrder(next, budget);
+        if (found != 0) {
+          if (found > 0) {
+            s = next;
+          }
+          return found;
+        }
+      } else if (--budget < 0) {
+        return -1;
+      }
+    }
+    return 0;
+  }
+
+  // Depth-first from an open cell with the fewest digits; stops after `limit` completions, of
+  // which the first two are stored in found[0] and found[1].
+  int Count(const State& s, int limit, std::array<State, 2>& found, int count = 0) const {
+    const int cell = BranchCell(s);
+    if (cell < 0) {
+      if (count < 2) {
+        found[count] = s;
+      }
+      return count + 1;
+    }
+    for (unsigned todo = DigitsOfCell(s, cell); todo != 0 && count < limit; todo &= todo - 1) {
+      State next = s;
+      if (Restrict(next, cell, todo & -todo)) {
+        count = Count(next, limit, found, count);
+      }
+    }
+    return count;
+  }
+
+  // Puts digit d into an open cell where it is possible and strikes it from the cell's peers.
+  static void Place(State& s, int d, int b, Word bit, std::uint32_t& changed) {
+    const int p = std::countr_zero(bit);
+    unsigned had = 0;
+    for (int e = 0; e < kDigits; ++e) {
+      had |= ((s.where[b][e] >> p) & 1U) << e;
+      s.where[b][e] &= ~bit;
+    }
+    changed |= kSpreadDigits[had & ~(1U << d)] << b;
+    PlaceAlone(s, d, b, bit, changed);
+  }
+
+  // Place for a cell where no other digit is possible.
+  static void PlaceAlone(State& s, int d, int b, Word bit, std::uint32_t& changed) {
+    const int p = std::countr_zero(bit);
+    const int c = p % 9;
+    s.open[b] &= ~bit;
+    s.solved[d] |= kUnitsOfCell[27 * b + p];
+    const Word lineAndBox = (kLineField << (p - c)) | (kBoxInBand << (c - c % 3));
+    s.where[b][d] = (s.where[b][d] & ~lineAndBox) | bit;
+    changed |= Mark(d, b);
+    for (int other = 0; other < kBands; ++other) {
+      if (other != b && (s.where[other][d] & (kColumnInBand << c)) != 0) {
+        s.where[other][d] &= ~(kColumnInBand << c);
+        changed |= Mark(d, other);
+      }
+    }
+  }
+
+ private:
+  // Open cells left with one digit take it; an open cell with none ends the branch.
+  static bool NakedSingles(State& s, int b, std::uint32_t& changed) {
+    Word any = 0;
+    Word twice = 0;
+    for (int d = 0; d < kDigits; ++d) {
+      const Word w = s.where[b][d] & s.open[b];
+      twice |= any & w;
+      any |= w;
+    }
+    if ((s.open[b] & ~any) != 0) {
       return false;
+    }
+    for (Word singles = s.open[b] & ~twice; singles != 0; singles &= singles - 1) {
+      const Word bit = singles & -singles;
+      const unsigned digits = DigitsOf(s, b, bit);
+      if (digits == 0) {
+        return false;  // a peer took the same digit as its single
+      }
+      PlaceAlone(s, std::countr_zero(digits), b, bit, changed);
+    }
+    return true;
+  }
+
+  // Digit d in band b: the box orders when the band is tight, then single cells of tight lines
+  // and boxes.
+  bool AnalyseBand(State& s, int d, int b, std::uint32_t& changed) const {
+    // Tight lines and boxes of the band that still lack d; their cells for d are all open.
+    const std::uint32_t lines = (tight_ & ~s.solved[d]) >> LineUnit(3 * b) & 7U;
+    const std::uint32_t boxes = (tight_ & ~s.solved[d]) >> BoxUnit(b, 0) & 7U;
+    if ((lines | boxes) == 0) {
+      return true;
+    }
+    Word w = s.where[b][d];
+    if (bandTight_[b]) {
+      const int present = kBand.boxesOfLine[w & kLineField] |
+                          kBand.boxesOfLine[(w >> 9) & kLineField] << 3 |
+                          kBand.boxesOfLine[w >> 18] << 6;
+      const int allowed = kBand.allowed[present];
+      if (allowed == 0) {
+        return false;
+      }
+      if (allowed != present) {
+        w &= kBand.cellsOf[allowed];
+        s.where[b][d] = w;
+        changed |= Mark(d, b);
+      }
+    }
+    for (std::uint32_t todo = lines; todo != 0; todo &= todo - 1) {
+      const Word cells = w & (kLineField << (9 * std::countr_zero(todo)));
+      if (cells == 0) {
+        return false;
+      }
+      if (AtMostOne(cells)) {
+        Place(s, d, b, cells, changed);
+        return true;  // examined again through the mark Place sets
+      }
+    }
+    for (std::uint32_t todo = boxes; todo != 0; todo &= todo - 1) {
+      const Word cells = w & (kBoxInBand << (3 * std::countr_zero(todo)));
+      if (cells == 0) {
+        return false;
+      }
+      if (AtMostOne(cells)) {
+        Place(s, d, b, cells, changed);
+        return true;
+      }
+    }
+    return true;
+  }
+
+  // Digit d across the bands: the box orders of each tight stack (three lines bd[*][c] with
+  // their three boxes, the same reasoning as in a band), then the tight lines bd[*][c]: none
+  // left ends the branch, one left is placed.
+  bool CrossLines(State& s, int d, std::uint32_t& changed) const {
+    const Word done = (s.solved[d] >> CrossUnit(0)) & kLineField;  // lines bd[*][c] holding d
+    if (done == kLineField) {
+      return true;
+    }
+    std::array<Word, kBands> w{s.where[0][d], s.where[1][d], s.where[2][d]};
+    std::array<Word, kBands> lines{};  // per band: the lines bd[*][c] that hold d there
+    Word once = 0;
+    Word twice = 0;
+    for (int b = 0; b < kBands; ++b) {
+      const Word x = w[b] & kLineField;
+      const Word y = (w[b] >> 9) & kLineField;
+      const Word z = w[b] >> 18;
+      lines[b] = x | y | z;
+      twice |= (x & y) | (z & (x | y)) | (once & lines[b]);
+      once |= lines[b];
+    }
+    if ((tightCrossLines_ & ~once) != 0) {
+      return false;
+    }
+
+    const Word segments =
+        kStackSegments[lines[0]] | kStackSegments[lines[1]] << 1 | kStackSegments[lines[2]] << 2;
+    bool dropped = false;
+    for (int t = 0; t < 3; ++t) {
+      if (!stackTight_[t]) {
+        continue;
+      }
+      const int present = static_cast<int>((segments >> (9 * t)) & kLineField);
+      const int allowed = kBand.allowed[present];
+      if (allowed == 0) {
+        return false;
+      }
+      if (allowed != present) {
+        for (int b = 0; b < kBands; ++b) {
+          const Word drop = ((lines[b] >> (3 * t)) & 7U) & ~Gather3(allowed >> b);
+          if (drop != 0) {
+            s.where[b][d] &= ~(kColumnInBand * (drop << (3 * t)));
+            changed |= Mark(d, b);
+          }
+        }
+        dropped = true;
+      }
+    }
+    if (dropped) {
+      return true;  // examined again through the marks
+    }
+
+    for (Word singles = tightCrossLines_ & once & ~twice & ~done; singles != 0;
+         singles &= singles - 1) {
+      const int c = std::countr_zero(singles);
+      for (int b = 0; b < kBands; ++b) {
+        const Word cells = s.where[b][d] & (kColumnInBand << c);
+        if (cells != 0) {
+          Place(s, d, b, cells, changed);
+          break;
+        }
+      }
+    }
+    return true;
+  }
+
+  // An open cell with two digits and the most open peers (splitting where the choice reaches
+  // furthest), else one with the fewest digits; -1 when none is open.
+  static int BranchCell(const State& s) {
+    int cell = -1;
+    int most = -1;
+    for (int b = 0; b < kBands; ++b) {
+      Word one = 0;
+      Word two = 0;
+      Word three = 0;
+      for (int d = 0; d < kDigits; ++d) {
+        const Word w = s.where[b][d] & s.open[b];
+        three |= two & w;
+        two |= one & w;
+        one |= w;
+      }
+      for (Word pairs = two & ~three & s.open[b]; pairs != 0; pairs &= pairs - 1) {
+        const int at = 27 * b + std::countr_zero(pairs);
+        const auto& peers = kPeers[at];
+        const unsigned digits = DigitsOf(s, b, Word{1} << (at % 27));
+        const int d1 = std::countr_zero(digits);
+        const int d2 = std::countr_zero(digits & (digits - 1));
+        int n = 0;
+        for (int pb = 0; pb < kBands; ++pb) {
+          const Word near = peers[pb] & s.open[pb];
+          n += CountBits(near & (s.where[pb][d1] | s.where[pb][d2]));
+        }
+        if (n > most) {
+          most = n;
+          cell = at;
+        }
+      }
+    }
+    if (cell >= 0) {
+      return cell;
+    }
+    int fewest = kDigits + 1;
+    for (int b = 0; b < kBands; ++b) {
+      for (Word m = s.open[b]; m != 0; m &= m - 1) {
+        const int n = CountBits(DigitsOf(s, b, m & -m));
+        if (n < fewest) {
+          fewest = n;
+          cell = 27 * b + std::countr_zero(m);
+        }
+      }
+    }
+    return cell;
+  }
+
+  std::uint32_t tight_;
+  std::array<bool, kBands> bandTight_{};
+  std::array<bool, 3> stackTight_{};
+  Word tightCrossLines_ = 0;
+};
+
+bool Less(const State& a, const State& b) {
+  for (int cell = 0; cell < kCells; ++cell) {
+    const int da = DigitAt(a, cell);
+    const int db = DigitAt(b, cell);
+    if (da != db) {
+      return da < db;
+    }
+  }
+  return false;
+}
+
+// Budget of the flat-order search before the second method takes over. Boards with much freedom
+// finish far inside it; hard ones leave it early.
+constexpr long kFlatOrderBudget = 20;
+
+std::optional<State> LeastCompletion(const Search& search, State root) {
+  if (!search.Propagate(root, kAllUnits)) {
+    return std::nullopt;
+  }
+
+  std::array<State, 2> found;
+  const int count = search.Count(root, 2, found);
+  if (count < 2) {
+    return count == 1 ? std::optional<State>(found[0]) : std::nullopt;
+  }
+
+  long budget = kFlatOrderBudget;
+  State flat = root;
+  if (search.FirstInOrder(flat, budget) == 1) {
+    return flat;
+  }
+  State best = Less(found[1], found[0]) ? found[1] : found[0];
+
+  // Walk: `fixed` agrees with best on every cell before `cell` and keeps all completions that do.
+  State fixed = root;
+  for (int cell = 0; cell < kCells; ++cell) {
+    if ((fixed.open[cell / 27] & (Word{1} << (cell % 27))) == 0) {
+      continue;
+    }
+    for (;;) {
+      const unsigned smaller =
+          Search::DigitsOfCell(fixed, cell) & ((1U << DigitAt(best, cell)) - 1);
+      if (smaller == 0) {
+        break;
+      }
+      State trial = fixed;
+      if (!search.Restrict(trial, cell, smaller) || search.Count(trial, 1, found) == 0) {
+        break;
+      }
+      best = found[0];
+    }
+    // best is a completion of fixed, so fixing its digit keeps a completion.
+    search.Restrict(fixed, cell, 1U << DigitAt(best, cell));
+  }
+  return best;
+}
+
+// The digit index of an entry, or -1 for "" and for any text that is not one digit 1..9.
+int DigitIndex(const std::string& entry) {
+  if (entry.size() == 1 && entry[0] >= '1' && entry[0] <= '9') {
+    return entry[0] - '1';
+  }
+  return -1;
+}
+
+}  // namespace
+
+bool SolveSudoku(TBoard& bd) {
+  // Digits and kinds of the entries, per band.
+  std::array<std::array<Word, kBands>, kDigits> given{};
+  std::array<Word, kBands> empty{};
+  std::array<Word, kBands> other{};  // filled, but not with a digit
+  for (int cell = 0; cell < kCells; ++cell) {
+    const std::string& entry = bd[cell / 9][cell % 9];
+    const int b = cell / 27;
+    const Word bit = Word{1} << (cell % 27);
+    if (entry.empty()) {
+      empty[b] |= bit;
+    } else if (const int d = DigitIndex(entry); d >= 0) {
+      given[d][b] |= bit;
+    } else {
+      other[b] |= bit;
+    }
+  }
+  if ((empty[0] | empty[1] | empty[2]) == 0) {
+    return true;  // a full board is accepted as it stands
+  }
+
+  // A unit is tight when its filled cells hold distinct real digits.
+  std::uint32_t tight = 0;
+  for (int u = 0; u < 27; ++u) {
+    const std::array<Word, kBands>& mask = kUnitCells[u];
+    bool distinct = true;
+    for (int b = 0; b < kBands; ++b) {
+      distinct = distinct && (other[b] & mask[b]) == 0;
+    }
+    for (int d = 0; d < kDigits && distinct; ++d) {
+      Word all = 0;
+      for (int b = 0; b < kBands; ++b) {
+        const Word here = given[d][b] & mask[b];
+        distinct = distinct && AtMostOne(here) && (all == 0 || here == 0);
+        all |= here;
+      }
+    }
+    if (distinct) {
+      tight |= 1U << u;
+    }
+  }
+
+  // Every empty cell starts with the digits that no peer holds.
+  State root;
+  root.open = empty;
+  for (int d = 0; d < kDigits; ++d) {
+    std::array<Word, kBands> seen{};
+    for (int b = 0; b < kBands; ++b) {
+      for (Word m = given[d][b]; m != 0; m &= m - 1) {
+        const int p = std::countr_zero(m);
+        root.solved[d] |= kUnitsOfCell[27 * b + p];
+        const int c = p % 9;
+        seen[b] |= (kLineField << (p - c)) | (kBoxInBand << (c - c % 3));
+        for (int other2 = 0; other2 < kBands; ++other2) {
+          seen[other2] |= kColumnInBand << c;
+        }
+      }
+    }
+    for (int b = 0; b < kBands; ++b) {
+      root.where[b][d] = given[d][b] | (empty[b] & ~seen[b]);
+    }
+  }
+
+  const Search search(tight);
+  const std::optional<State> result = LeastCompletion(search, root);
+  if (!result) {
+    return false;
+  }
+  for (int cell = 0; cell < kCells; ++cell) {
+    if ((empty[cell / 27] & (Word{1} << (cell % 27))) != 0) {
+      bd[cell / 9][cell % 9] = std::string(1, static_cast<char>('1' + DigitAt(*result, cell)));
     }
   }
   return true;
