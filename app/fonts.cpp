@@ -9,7 +9,7 @@ QString TahomaFamily() {
   static const QString family = [] {
     const QStringList installed = QFontDatabase::families();
     for (const QString& candidate : {QStringLiteral("Tahoma"), QStringLiteral("DejaVu Sans"),
-                                    QStringLiteral("Liberation Sans")}) {
+                                     QStringLiteral("Liberation Sans")}) {
       if (installed.contains(candidate, Qt::CaseInsensitive)) {
         return candidate;
       }

@@ -2,6 +2,8 @@
 
 namespace kavelt {
 
-TForm1::TForm1(QWidget* parent) : QWidget(parent) { setWindowTitle(QStringLiteral("Kavelt")); }
+TForm1::TForm1(QWidget* parent) : QWidget(parent) {
+  setWindowTitle(QStringLiteral("Kavelt"));
+}
 
 }  // namespace kavelt

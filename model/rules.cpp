@@ -22,9 +22,12 @@ void RemoveFirstOccurrence(std::string& S, const std::string& T) {
 
 // First cell of the 3-cell range that holds v, or -1 outside 0..8.
 int RangeStart(int v) {
-  if (v >= 0 && v <= 2) return 0;
-  if (v >= 3 && v <= 5) return 3;
-  if (v >= 6 && v <= 8) return 6;
+  if (v >= 0 && v <= 2)
+    return 0;
+  if (v >= 3 && v <= 5)
+    return 3;
+  if (v >= 6 && v <= 8)
+    return 6;
   return -1;
 }
 

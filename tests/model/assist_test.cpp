@@ -1,0 +1,184 @@
+#include "model/assist.h"
+
+#include <gtest/gtest.h>
+
+#include "model/rules.h"
+#include "tests/support/board_fixtures.h"
+
+namespace kavelt {
+namespace {
+
+using testing::BoardAsRows;
+using testing::CellsAsRows;
+using testing::LoadPuzzle;
+using testing::Recorder;
+
+// A puzzle with a unique solution, and that solution.
+constexpr std::string_view kPuzzle =
+    "53..7....6..195....98....6.8...6...34..8.3..17...2...6.6....28....419..5....8..79";
+constexpr std::string_view kSolution =
+    "534678912672195348198342567859761423426853791713924856961537284287419635345286179";
+
+// The first completion of the empty board in search order: one line per column (ACol), its
+// cells from the top row down.
+constexpr std::string_view kEmptyBoardFirstCompletionByColumn =
+    "123456789"
+    "456789123"
+    "789123456"
+    "214365897"
+    "365897214"
+    "897214365"
+    "531642978"
+    "642978531"
+    "978531642";
+
+class AssistPassTest : public ::testing::Test {
+ protected:
+  void SetUp() override { board.setObserver(&rec); }
+  BoardState board;
+  Recorder rec;
+};
+
+TEST_F(AssistPassTest, SolvablePuzzleFixesDigitsListsCandidatesAndKeepsTheSolution) {
+  LoadPuzzle(board, kPuzzle);
+  board.setCells(2, 0, "4");  // a typed answer becomes a given
+  board.mon[2][0] = board.myAnswer[2][0] = true;
+  board.atai[3][0] = "12";  // a pencilled list is replaced
+  rec.events.clear();
+
+  RunAssistPass(board, rec);
+
+  EXPECT_EQ(rec.screenEvents(), (std::vector<std::string>{"busy", "default", "repaint"}));
+  EXPECT_TRUE(board.autoCandidate);
+  EXPECT_EQ(BoardAsRows(board.solution), kSolution);
+  EXPECT_EQ(board.work, board.solution);
+  EXPECT_TRUE(board.mon[2][0]);
+  EXPECT_FALSE(board.myAnswer[2][0]);
+  EXPECT_TRUE(board.mon[0][0]);
+  // (3, 0) sees 5 3 4 7 in its row, 1 9 8 in its column, 1 9 5 in its box: 2 and 6 remain.
+  EXPECT_EQ(board.atai[3][0], "26");
+  EXPECT_EQ(board.Cells(3, 0), "");
+  EXPECT_FALSE(board.mon[3][0]);
+}
+
+TEST_F(AssistPassTest, SinglesAreWrittenOncePerPassAndFilledWaveByWave) {
+  LoadPuzzle(board, kPuzzle);
+  RunAssistPass(board, rec);
+
+  // After one pass every written single is its cell's only candidate, unfixed.
+  int singles = 0;
+  for (int c = 0; c < 9; ++c) {
+    for (int r = 0; r < 9; ++r) {
+      if (board.atai[c][r].size() == 1) {
+        ++singles;
+        EXPECT_EQ(board.Cells(c, r), board.atai[c][r]);
+        EXPECT_FALSE(board.mon[c][r]);
+      } else if (!board.atai[c][r].empty()) {
+        EXPECT_EQ(board.Cells(c, r), "");
+      }
+    }
+  }
+  ASSERT_GT(singles, 0);
+
+  // Each further pass fixes the previous wave and writes the next, until the board is full.
+  std::string before = CellsAsRows(board);
+  for (int pass = 0; pass < 20 && before.find('.') != std::string::npos; ++pass) {
+    RunAssistPass(board, rec);
+    const std::string after = CellsAsRows(board);
+    ASSERT_NE(after, before) << "a pass that wrote no single";
+    for (int k = 0; k < 81; ++k) {
+      if (before[k] != '.') {
+        EXPECT_EQ(after[k], before[k]);
+        EXPECT_TRUE(board.mon[k % 9][k / 9]);
+      }
+    }
+    before = after;
+  }
+  EXPECT_EQ(before, kSolution);
+}
+
+TEST_F(AssistPassTest, EmptyBoardGetsFullListsAndTheFirstCompletion) {
+  RunAssistPass(board, rec);
+  for (int c = 0; c < 9; ++c) {
+    for (int r = 0; r < 9; ++r) {
+      EXPECT_EQ(board.atai[c][r], "123456789");
+      EXPECT_EQ(board.Cells(c, r), "");
+      EXPECT_FALSE(board.mon[c][r]);
+    }
+  }
+  for (int c = 0; c < 9; ++c) {
+    for (int r = 0; r < 9; ++r) {
+      EXPECT_EQ(board.solution[c][r],
+                std::string(1, kEmptyBoardFirstCompletionByColumn[c * 9 + r]));
+    }
+  }
+  EXPECT_TRUE(rec.messages.empty());
+}
+
+TEST_F(AssistPassTest, FullBoardIsTakenAsItStandsConflictsAndAll) {
+  std::string rows(kSolution);
+  rows[1] = '5';  // two 5s in the top row
+  LoadPuzzle(board, rows);
+  RunAssistPass(board, rec);
+  EXPECT_TRUE(rec.messages.empty());
+  EXPECT_EQ(BoardAsRows(board.solution), rows);
+  EXPECT_EQ(CellsAsRows(board), rows);
+  for (int c = 0; c < 9; ++c) {
+    for (int r = 0; r < 9; ++r) {
+      EXPECT_TRUE(board.mon[c][r]);
+      EXPECT_EQ(board.atai[c][r], "");
+    }
+  }
+}
+
+TEST_F(AssistPassTest, UnsolvableBoardShowsTheMessageKeepsTheOldSolutionAndStillAssists) {
+  LoadPuzzle(board, kPuzzle);
+  RunAssistPass(board, rec);
+  const TBoard oldSolution = board.solution;
+  ClearBoard(board);
+
+  // (0, 0) is empty, and its column and row hold all nine digits between them.
+  LoadPuzzle(board,
+             ".1234...."
+             "5........"
+             "6........"
+             "7........"
+             "8........"
+             "9........"
+             "........."
+             "........."
+             ".........");
+  rec.events.clear();
+  RunAssistPass(board, rec);
+
+  EXPECT_EQ(rec.screenEvents(),
+            (std::vector<std::string>{"busy", "message", "default", "repaint"}));
+  EXPECT_EQ(rec.messages, std::vector<std::string>{kUnsolvableMessage});
+  EXPECT_EQ(board.atai[0][0], "");
+  EXPECT_EQ(board.Cells(0, 0), "");
+  EXPECT_EQ(board.solution, oldSolution);
+  EXPECT_EQ(BoardAsRows(board.work), CellsAsRows(board));
+  EXPECT_TRUE(board.autoCandidate);
+}
+
+TEST_F(AssistPassTest, TwoPeersWithTheSameOnlyCandidateBothGetIt) {
+  // (0, 0) and (1, 0) both have 9 as their only candidate.
+  LoadPuzzle(board,
+             "..1234567"
+             "8........"
+             ".8......."
+             "........."
+             "........."
+             "........."
+             "........."
+             "........."
+             ".........");
+  RunAssistPass(board, rec);
+  EXPECT_EQ(board.Cells(0, 0), "9");
+  EXPECT_EQ(board.Cells(1, 0), "9");
+  EXPECT_TRUE(HasConflict(board, 0, 0));
+  EXPECT_EQ(rec.messages.size(), 1u);  // the solver cannot complete around two 9s in one row
+}
+
+}  // namespace
+}  // namespace kavelt

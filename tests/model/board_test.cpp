@@ -1,0 +1,96 @@
+#include "model/board.h"
+
+#include <gtest/gtest.h>
+
+#include "model/assist.h"
+#include "tests/support/board_fixtures.h"
+
+namespace kavelt {
+namespace {
+
+using testing::CellsAsRows;
+using testing::LoadPuzzle;
+using testing::Recorder;
+
+constexpr std::string_view kPuzzle =
+    "53..7....6..195....98....6.8...6...34..8.3..17...2...6.6....28....419..5....8..79";
+
+TEST(BoardState, StartsEmptyInEntryMode) {
+  const BoardState board;
+  for (int c = 0; c < 9; ++c) {
+    for (int r = 0; r < 9; ++r) {
+      EXPECT_EQ(board.Cells(c, r), "");
+      EXPECT_EQ(board.atai[c][r], "");
+      EXPECT_FALSE(board.mon[c][r]);
+      EXPECT_FALSE(board.myAnswer[c][r]);
+      EXPECT_EQ(board.solution[c][r], "");
+      EXPECT_EQ(board.work[c][r], "");
+    }
+  }
+  EXPECT_FALSE(board.autoCandidate);
+  EXPECT_FALSE(board.memoMode);
+  EXPECT_FALSE(board.calcLayout);
+}
+
+TEST(BoardState, EveryCellWriteRepaintsThatCellEvenWithTheSameValue) {
+  BoardState board;
+  Recorder rec;
+  board.setObserver(&rec);
+  board.setCells(2, 7, "4");
+  board.setCells(2, 7, "4");
+  EXPECT_EQ(rec.events, (std::vector<std::string>{"cell 2,7", "cell 2,7"}));
+  EXPECT_EQ(board.Cells(2, 7), "4");
+}
+
+TEST(ClearBoardTest, AfterGetEmptiesTheBoardButKeepsSolutionWorkAndModes) {
+  BoardState board;
+  Recorder rec;
+  board.setObserver(&rec);
+  LoadPuzzle(board, kPuzzle);
+  board.memoMode = true;
+  board.calcLayout = true;
+  board.CandidateFontSize = 15;
+  RunAssistPass(board, rec);
+  const TBoard solution = board.solution;
+  const TBoard work = board.work;
+  ASSERT_NE(solution[0][0], "");
+  board.setCells(2, 0, "4");
+  board.mon[2][0] = board.myAnswer[2][0] = true;
+
+  rec.events.clear();
+  ClearBoard(board);
+
+  EXPECT_EQ(CellsAsRows(board), std::string(81, '.'));
+  for (int c = 0; c < 9; ++c) {
+    for (int r = 0; r < 9; ++r) {
+      EXPECT_EQ(board.atai[c][r], "");
+      EXPECT_FALSE(board.mon[c][r]);
+      EXPECT_FALSE(board.myAnswer[c][r]);
+    }
+  }
+  EXPECT_FALSE(board.autoCandidate);
+  EXPECT_EQ(board.solution, solution);
+  EXPECT_EQ(board.work, work);
+  EXPECT_TRUE(board.memoMode);
+  EXPECT_TRUE(board.calcLayout);
+  EXPECT_EQ(board.CandidateFontSize, 15);
+  // 81 cell writes, then one whole-board request.
+  ASSERT_EQ(rec.events.size(), 82u);
+  EXPECT_EQ(rec.events.back(), "repaint");
+}
+
+TEST(ClearBoardTest, OnAnEmptyBoardOnlyRequestsARepaint) {
+  BoardState board;
+  const BoardState before = board;
+  Recorder rec;
+  board.setObserver(&rec);
+  ClearBoard(board);
+  EXPECT_EQ(rec.screenEvents(), std::vector<std::string>{"repaint"});
+  EXPECT_EQ(CellsAsRows(board), CellsAsRows(before));
+  EXPECT_EQ(board.atai, before.atai);
+  EXPECT_EQ(board.mon, before.mon);
+  EXPECT_EQ(board.autoCandidate, before.autoCandidate);
+}
+
+}  // namespace
+}  // namespace kavelt

@@ -1,0 +1,345 @@
+#include "view/board_input.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "model/assist.h"
+#include "model/rules.h"
+#include "tests/support/board_fixtures.h"
+
+namespace kavelt {
+namespace {
+
+using testing::BrokenInvariant;
+using testing::LoadPuzzle;
+using testing::Recorder;
+
+// A board view that keeps the selection and records what the handlers ask of it.
+class FakeBoardView : public BoardView {
+ public:
+  int Col() const override { return col; }
+  int Row() const override { return row; }
+  int ColCount() const override { return 9; }
+  int RowCount() const override { return 9; }
+  void setRow(int ARow) override {
+    bool canSelect = true;
+    input->StringGrid1SelectCell(col, ARow, canSelect);
+    row = ARow;
+  }
+  void setFocus() override { calls.push_back("focus"); }
+  void scrollToFirstColumn() override { calls.push_back("scroll left"); }
+  void scrollToFirstRow() override { calls.push_back("scroll top"); }
+  bool EditorMode() const override { return false; }
+  int DefaultRowHeight() const override { return 48; }
+
+  int col = 0;
+  int row = 0;
+  BoardInput* input = nullptr;
+  std::vector<std::string> calls;
+};
+
+constexpr std::string_view kPuzzle =
+    "53..7....6..195....98....6.8...6...34..8.3..17...2...6.6....28....419..5....8..79";
+constexpr std::string_view kSolution =
+    "534678912672195348198342567859761423426853791713924856961537284287419635345286179";
+
+class BoardInputTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    board.setObserver(&rec);
+    view.input = &input;
+  }
+
+  void select(int c, int r) {
+    view.col = c;
+    view.row = r;
+  }
+  // A key that yields a character: key-down first, then the character unless swallowed.
+  void type(char16_t ch, std::uint16_t vk) {
+    std::uint16_t key = vk;
+    input.StringGrid1KeyDown(key);
+    if (key != 0) {
+      char16_t k = ch;
+      input.StringGrid1KeyPress(k);
+      EXPECT_EQ(k, 0) << "every character is swallowed";
+    }
+  }
+  void typeDigit(char digit) {
+    type(static_cast<char16_t>(digit), static_cast<std::uint16_t>(digit));
+  }
+  void backspace() { type(u'\b', kVkBack); }
+  std::uint16_t keyDown(std::uint16_t vk) {
+    input.StringGrid1KeyDown(vk);
+    return vk;
+  }
+  void get() { RunAssistPass(board, rec); }
+
+  BoardState board;
+  Recorder rec;
+  FakeBoardView view;
+  BoardInput input{board, view};
+};
+
+TEST_F(BoardInputTest, TypedDigitInAssistModeIsAnAnswerAndLeavesItsPeersLists) {
+  LoadPuzzle(board, kPuzzle);
+  get();
+  ASSERT_EQ(board.Cells(2, 3), "");
+  const auto before = board.atai;
+  select(2, 3);
+  rec.events.clear();
+
+  typeDigit('5');
+
+  EXPECT_EQ(board.Cells(2, 3), "5");
+  EXPECT_TRUE(board.mon[2][3]);
+  EXPECT_TRUE(board.myAnswer[2][3]);
+  EXPECT_EQ(board.atai[2][3], "");
+  int trimmed = 0;
+  for (int i = 0; i < 9; ++i) {
+    for (int j = 0; j < 9; ++j) {
+      if (i == 2 && j == 3)
+        continue;
+      const bool peer = i == 2 || j == 3 || (i / 3 == 0 && j / 3 == 1);
+      std::string expected = before[i][j];
+      if (peer && board.Cells(i, j).empty() && !board.mon[i][j] &&
+          expected.find('5') != std::string::npos) {
+        expected.erase(expected.find('5'), 1);
+        ++trimmed;
+      }
+      EXPECT_EQ(board.atai[i][j], expected) << i << "," << j;
+    }
+  }
+  EXPECT_GT(trimmed, 0);
+  EXPECT_EQ(rec.events, (std::vector<std::string>{"cell 2,3", "repaint"}));
+}
+
+TEST_F(BoardInputTest, SinglesWrittenByGetKeepTheirListWhenAPeerIsTyped) {
+  LoadPuzzle(board, kPuzzle);
+  get();
+  // Find an unfixed single and type its digit into an empty peer in the same column.
+  for (int c = 0; c < 9; ++c) {
+    for (int r = 0; r < 9; ++r) {
+      if (board.atai[c][r].size() != 1 || board.mon[c][r])
+        continue;
+      for (int j = 0; j < 9; ++j) {
+        if (board.Cells(c, j).empty() && !board.mon[c][j]) {
+          const std::string single = board.atai[c][r];
+          select(c, j);
+          typeDigit(single[0]);
+          EXPECT_EQ(board.atai[c][r], single);
+          EXPECT_EQ(board.Cells(c, r), single);
+          return;
+        }
+      }
+    }
+  }
+  FAIL() << "the puzzle gave no unfixed single with an empty peer";
+}
+
+TEST_F(BoardInputTest, MemoModeTogglesDigitsAndKeepsTheOrder) {
+  view.input->CheckBox2Click(true);
+  EXPECT_EQ(view.calls, std::vector<std::string>{"focus"});
+  EXPECT_TRUE(rec.events.empty()) << "the memo check box asks for no repaint";
+  select(4, 4);
+  board.atai[4][4] = "53";
+  typeDigit('5');
+  EXPECT_EQ(board.atai[4][4], "3");
+  typeDigit('5');
+  EXPECT_EQ(board.atai[4][4], "35");
+  EXPECT_FALSE(board.mon[4][4]);
+  EXPECT_EQ(board.Cells(4, 4), "");
+}
+
+TEST_F(BoardInputTest, MemoModeOnAGetSingleEmptiesTheTextAndToggles) {
+  board.memoMode = true;
+  for (auto [typed, list] : {std::pair{'7', ""}, std::pair{'2', "72"}}) {
+    board.setCells(1, 1, "7");
+    board.atai[1][1] = "7";
+    select(1, 1);
+    typeDigit(typed);
+    EXPECT_EQ(board.Cells(1, 1), "");
+    EXPECT_EQ(board.atai[1][1], list);
+  }
+}
+
+TEST_F(BoardInputTest, MemoModeOnAFixedCellChangesNothing) {
+  board.memoMode = true;
+  struct Fixed {
+    const char* text;
+    bool answer;
+  };
+  // A given, a typed digit, and a typed digit emptied by Delete.
+  for (const Fixed& f : {Fixed{"4", false}, Fixed{"4", true}, Fixed{"", true}}) {
+    board.setCells(6, 2, f.text);
+    board.mon[6][2] = true;
+    board.myAnswer[6][2] = f.answer;
+    board.atai[6][2] = "";
+    select(6, 2);
+    rec.events.clear();
+    typeDigit('3');
+    EXPECT_EQ(board.Cells(6, 2), f.text);
+    EXPECT_EQ(board.atai[6][2], "");
+    EXPECT_TRUE(rec.events.empty());
+  }
+}
+
+TEST_F(BoardInputTest, TypingOverAGivenMakesItAnAnswer) {
+  LoadPuzzle(board, kPuzzle);
+  get();
+  ASSERT_TRUE(board.mon[0][0]);
+  ASSERT_FALSE(board.myAnswer[0][0]);
+  select(0, 0);
+  typeDigit('2');
+  EXPECT_EQ(board.Cells(0, 0), "2");
+  EXPECT_TRUE(board.myAnswer[0][0]);
+}
+
+TEST_F(BoardInputTest, DeleteKeepsTheFlagsWhileBackspaceClearsAndRecomputes) {
+  LoadPuzzle(board, kPuzzle);
+  get();
+  select(2, 0);  // solution digit 4
+  typeDigit('4');
+  ASSERT_EQ(board.atai[2][1].find('4'), std::string::npos);  // (2,1) is an empty peer
+
+  EXPECT_EQ(keyDown(kVkDelete), 0);
+  EXPECT_EQ(board.Cells(2, 0), "");
+  EXPECT_TRUE(board.mon[2][0]);
+  EXPECT_TRUE(board.myAnswer[2][0]);
+  EXPECT_EQ(board.atai[2][0], "");
+  EXPECT_EQ(board.atai[2][1].find('4'), std::string::npos) << "Delete gives nothing back";
+
+  board.memoMode = true;
+  typeDigit('1');
+  EXPECT_EQ(board.atai[2][0], "") << "still fixed: memo typing is refused";
+  board.memoMode = false;
+
+  board.atai[2][8] = "9";  // a hand-pencilled list on an empty cell is recomputed too
+  backspace();
+  EXPECT_FALSE(board.mon[2][0]);
+  EXPECT_FALSE(board.myAnswer[2][0]);
+  EXPECT_NE(board.atai[2][0].find('4'), std::string::npos);
+  EXPECT_NE(board.atai[2][1].find('4'), std::string::npos);
+  for (int i = 0; i < 9; ++i) {
+    for (int j = 0; j < 9; ++j) {
+      if (board.Cells(i, j).empty()) {
+        EXPECT_EQ(board.atai[i][j], CandidatesOf(board, i, j)) << i << "," << j;
+      }
+    }
+  }
+}
+
+TEST_F(BoardInputTest, BeforeGetTypingChangesNoOtherList) {
+  board.atai[0][5] = "123";
+  select(0, 0);
+  typeDigit('1');
+  backspace();
+  EXPECT_EQ(board.atai[0][5], "123");
+  EXPECT_EQ(board.atai[0][0], "");
+}
+
+TEST_F(BoardInputTest, EnterMovesDownExceptInTheLastRow) {
+  select(3, 4);
+  EXPECT_EQ(keyDown(kVkReturn), 0);
+  EXPECT_EQ(view.row, 5);
+  EXPECT_EQ(view.col, 3);
+  EXPECT_EQ(view.calls, (std::vector<std::string>{"scroll left", "scroll top"}));
+
+  select(3, 8);
+  view.calls.clear();
+  type(u'\r', kVkReturn);
+  EXPECT_EQ(view.row, 8);
+  EXPECT_EQ(view.col, 3);
+  EXPECT_TRUE(view.calls.empty());
+}
+
+TEST_F(BoardInputTest, ArrowsAtTheBoardsEdgeAreSwallowedOthersPassOn) {
+  struct Case {
+    int col, row;
+    std::uint16_t key;
+    bool swallowed;
+  };
+  for (const Case& c :
+       {Case{8, 4, kVkRight, true}, Case{7, 4, kVkRight, false}, Case{4, 8, kVkDown, true},
+        Case{4, 7, kVkDown, false}, Case{0, 4, kVkLeft, false}, Case{4, 0, kVkUp, false},
+        Case{4, 4, kVkTab, false}, Case{4, 4, 'A', false}}) {
+    select(c.col, c.row);
+    EXPECT_EQ(keyDown(c.key) == 0, c.swallowed) << c.key << " at " << c.col << "," << c.row;
+  }
+}
+
+TEST_F(BoardInputTest, OtherCharactersAreSwallowedAndChangeNothing) {
+  LoadPuzzle(board, kPuzzle);
+  get();
+  select(2, 0);
+  board.memoMode = false;
+  const std::string cells = testing::CellsAsRows(board);
+  const auto lists = board.atai;
+  const auto mon = board.mon;
+  for (char16_t ch : {u'0', u'a', u' ', u'\r', u'\x7f', u'\x1b', u'５', u':', u'/', u'\0'}) {
+    char16_t key = ch;
+    input.StringGrid1KeyPress(key);
+    EXPECT_EQ(key, 0);
+  }
+  EXPECT_EQ(testing::CellsAsRows(board), cells);
+  EXPECT_EQ(board.atai, lists);
+  EXPECT_EQ(board.mon, mon);
+}
+
+TEST_F(BoardInputTest, SelectingAnyCellButTheLastScrollsBackToTheOrigin) {
+  for (auto [c, r, scrolls] : {std::tuple{0, 0, true}, std::tuple{8, 7, true},
+                               std::tuple{7, 8, true}, std::tuple{8, 8, false}}) {
+    view.calls.clear();
+    bool canSelect = true;
+    input.StringGrid1SelectCell(c, r, canSelect);
+    EXPECT_TRUE(canSelect);
+    EXPECT_EQ(view.calls.size(), scrolls ? 2u : 0u) << c << "," << r;
+  }
+}
+
+TEST_F(BoardInputTest, CalculatorLayoutBoxFollowsItsStateAndRepaints) {
+  input.CheckBox1Click(true);
+  EXPECT_TRUE(board.calcLayout);
+  input.CheckBox1Click(false);
+  EXPECT_FALSE(board.calcLayout);
+  EXPECT_EQ(rec.events, (std::vector<std::string>{"repaint", "repaint"}));
+  EXPECT_TRUE(view.calls.empty());
+}
+
+// Thousands of random key presses, check-box clicks, GETs and CLRs keep every invariant of the
+// board state. Under the sanitizers this also shows that nothing reads or writes outside the board.
+TEST_F(BoardInputTest, RandomOperationsKeepTheInvariants) {
+  std::mt19937 rng(20261215);
+  auto pick = [&rng](int n) { return std::uniform_int_distribution<int>(0, n - 1)(rng); };
+  LoadPuzzle(board, kPuzzle);
+  for (int step = 0; step < 5000; ++step) {
+    select(pick(9), pick(9));
+    const int op = pick(100);
+    if (op < 45) {
+      // Mostly right answers, so that the board keeps filling and GET stays quick.
+      const int k = view.row * 9 + view.col;
+      typeDigit(pick(3) == 0 ? static_cast<char>('1' + pick(9)) : kSolution[k]);
+    } else if (op < 60) {
+      backspace();
+    } else if (op < 70) {
+      keyDown(kVkDelete);
+    } else if (op < 75) {
+      keyDown(kVkReturn);
+    } else if (op < 85) {
+      input.CheckBox2Click(pick(2) == 0);
+    } else if (op < 88) {
+      input.CheckBox1Click(pick(2) == 0);
+    } else if (op < 95) {
+      type(static_cast<char16_t>(pick(0x80)), static_cast<std::uint16_t>(pick(0x100)));
+    } else if (op < 99) {
+      get();
+    } else {
+      ClearBoard(board);
+      LoadPuzzle(board, kPuzzle);
+    }
+    ASSERT_EQ(BrokenInvariant(board), "") << "after step " << step << ", operation " << op;
+  }
+}
+
+}  // namespace
+}  // namespace kavelt
