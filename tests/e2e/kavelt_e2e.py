@@ -405,6 +405,10 @@ CASES = {name[len("case_"):]: fn for name, fn in globals().items() if name.start
 
 
 def main(argv):
+    # Ending the test by a signal still closes its X session (children also die with this process,
+    # see x11session).
+    for sig in (signal.SIGTERM, signal.SIGINT, signal.SIGHUP):
+        signal.signal(sig, lambda *_: sys.exit(1))
     if len(argv) != 3 or argv[1] not in CASES:
         print("usage: %s {%s} PATH-TO-KAVELT" % (argv[0], ",".join(sorted(CASES))))
         return 2
