@@ -11,13 +11,16 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEvent>
+#include <QMessageBox>
 #include <QProcess>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QWidget>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <iostream>
 #include <memory>
 #include <optional>
@@ -357,6 +360,59 @@ TEST(ForwardTest, NoRunningCopyAnswers) {
   TempFolder tmp;
   EXPECT_FALSE(AskRunningCopyForward(tmp.dir.filePath(QStringLiteral("Zorvo.sock"))));
   EXPECT_FALSE(AskRunningCopyForward(QString()));
+}
+
+// --- the boxes
+// ----------------------------------------------------------------------------------------
+
+// What a modal box showed, read while it is open, then closed with OK.
+struct SeenBox {
+  QString title;
+  QString text;
+  QMessageBox::Icon icon = QMessageBox::NoIcon;
+  QMessageBox::StandardButtons buttons;
+  bool staysOnTop = false;
+};
+
+SeenBox OpenAndDismiss(const std::function<void()>& show) {
+  SeenBox seen;
+  QTimer::singleShot(0, [&] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (box == nullptr) {
+      return;
+    }
+    seen.title = box->windowTitle();
+    seen.text = box->text();
+    seen.icon = box->icon();
+    seen.buttons = box->standardButtons();
+    seen.staysOnTop = box->windowFlags().testFlag(Qt::WindowStaysOnTopHint);
+    box->button(QMessageBox::Ok)->click();
+  });
+  show();
+  return seen;
+}
+
+TEST(BoxTest, AlreadyRunningBox) {
+  QApplication::setApplicationDisplayName(kApplicationTitle);
+  const SeenBox seen = OpenAndDismiss(&ShowAlreadyRunning);
+  EXPECT_EQ(seen.title, QStringLiteral("メッセージ"));
+  EXPECT_EQ(seen.text.split(QLatin1Char('\n')), QStringList({QStringLiteral("既に起動しています。"),
+                                                             QStringLiteral("Already Running.")}));
+  EXPECT_EQ(seen.icon, QMessageBox::NoIcon);
+  EXPECT_EQ(seen.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+  EXPECT_TRUE(seen.staysOnTop);
+  // The display name is back for the program's other boxes and windows.
+  EXPECT_EQ(QApplication::applicationDisplayName(), kApplicationTitle);
+}
+
+TEST(BoxTest, ErrorBox) {
+  const SeenBox seen =
+      OpenAndDismiss([] { KaveltApplication::ShowErrorBox(QStringLiteral("bad cell")); });
+  EXPECT_EQ(seen.title, kApplicationTitle);
+  EXPECT_EQ(seen.text, QStringLiteral("bad cell"));
+  EXPECT_EQ(seen.icon, QMessageBox::Critical);
+  EXPECT_EQ(seen.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+  EXPECT_TRUE(seen.staysOnTop);
 }
 
 // --- errors escaping a handler
