@@ -1,0 +1,99 @@
+#include "view/cell_painter.h"
+
+#include <string>
+
+#include "model/rules.h"
+#include "view/candidate_geometry.h"
+
+namespace kavelt {
+
+namespace {
+
+// Cell texts and candidate digits are ASCII, so each byte is one UTF-16 code unit.
+std::u16string ToUtf16(const std::string& text) {
+  return std::u16string(text.begin(), text.end());
+}
+
+void PaintCandidates(const BoardState& board, Canvas& canvas, const std::string& list,
+                     const Rect& cellRect) {
+  canvas.setFontSize(board.CandidateFontSize);
+  canvas.setFontColor(kBlack);
+  const CandidateGrid grid =
+      CandidateGridOf(cellRect.Right - cellRect.Left, cellRect.Bottom - cellRect.Top);
+  for (int Num = 1; Num <= 9; ++Num) {
+    const char digit = static_cast<char>('0' + Num);
+    if (list.find(digit) == std::string::npos) {
+      continue;
+    }
+    const Rect candRect = CandidateSlot(cellRect, grid, Num, board.calcLayout);
+    canvas.DrawText(std::u16string(1, static_cast<char16_t>(digit)), 1, candRect);
+  }
+}
+
+Color ValueColor(const BoardState& board, int ACol, int ARow, const std::string& S) {
+  if (board.myAnswer[ACol][ARow] && board.autoCandidate) {
+    const std::string& solved = board.solution[ACol][ARow];
+    return !solved.empty() && S != solved ? kRed : kBlue;
+  }
+  if (HasConflict(board, ACol, ARow)) {
+    return kRed;
+  }
+  return kBlack;
+}
+
+void PaintValue(const BoardState& board, const BoardView& view, Canvas& canvas, int ACol, int ARow,
+                const Rect& cellRect) {
+  const std::string& S = board.Cells(ACol, ARow);
+  canvas.setFontSize(view.DefaultRowHeight() / 2);
+  canvas.setFontColor(ValueColor(board, ACol, ARow, S));
+  canvas.setBrushClear();
+  canvas.DrawText(ToUtf16(S), static_cast<int>(S.size()), cellRect);
+}
+
+// The outline of the board and of its nine boxes, 3 pixels wide.
+void PaintBoxLines(Canvas& canvas, int ACol, int ARow, const Rect& r) {
+  canvas.setPenColor(kBlack);
+  if (ACol % 3 == 0) {
+    canvas.setPenWidth(3);
+    canvas.MoveTo(r.Left, r.Top);
+    canvas.LineTo(r.Left, r.Bottom);
+  }
+  if (ARow % 3 == 0) {
+    canvas.setPenWidth(3);
+    canvas.MoveTo(r.Left, r.Top);
+    canvas.LineTo(r.Right, r.Top);
+  }
+  if (ACol == 8) {
+    canvas.setPenWidth(3);
+    canvas.MoveTo(r.Right, r.Top);
+    canvas.LineTo(r.Right, r.Bottom);
+  }
+  if (ARow == 8) {
+    canvas.setPenWidth(3);
+    canvas.MoveTo(r.Left, r.Bottom);
+    canvas.LineTo(r.Right, r.Bottom);
+  }
+}
+
+}  // namespace
+
+void StringGrid1DrawCell(const BoardState& board, const BoardView& view, Canvas& canvas, int ACol,
+                         int ARow, const Rect& cellRect, bool selected) {
+  if (view.EditorMode()) {
+    return;
+  }
+  const Rect r = cellRect;
+  canvas.setBrushColor(selected ? kSelectionColor : kWhite);
+  canvas.FillRect(r);
+
+  const std::string& list = board.atai[ACol][ARow];
+  if (!list.empty() && !board.mon[ACol][ARow]) {
+    PaintCandidates(board, canvas, list, r);
+  } else {
+    PaintValue(board, view, canvas, ACol, ARow, r);
+  }
+
+  PaintBoxLines(canvas, ACol, ARow, r);
+}
+
+}  // namespace kavelt
