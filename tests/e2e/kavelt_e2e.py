@@ -183,15 +183,18 @@ def case_play_board(kavelt):
     with X11Session(kavelt, 1280, 1024) as s:
         proc, window = start_first(s)
         s.xdotool("windowactivate", "--sync", window)
-        # The board has the focus with (0, 0) selected: enter the givens column by column.
+        # The board has the focus with (0, 0) selected: enter the givens column by column, Enter
+        # moving down and Right, Up taking the selection to the next column's top.
+        keys = []
         for c in range(9):
             for r in range(9):
                 if givens[r * 9 + c]:
-                    s.xdotool("key", str(givens[r * 9 + c]))
+                    keys.append(str(givens[r * 9 + c]))
                 if r < 8:
-                    s.xdotool("key", "Return")
+                    keys.append("Return")
             if c < 8:
-                s.xdotool("key", "Right", *(["Up"] * 8))
+                keys += ["Right"] + ["Up"] * 8
+        s.xdotool("key", "--delay", 5, *keys)
         click_client(s, window, *GET_CENTRE)
         time.sleep(1)
 
