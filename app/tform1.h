@@ -1,15 +1,96 @@
 #pragma once
 
+#include <QMargins>
 #include <QWidget>
+#include <memory>
+
+#include "app/assist_ui.h"
+#include "model/board.h"
+#include "view/board_input.h"
+
+class QCheckBox;
+class QFrame;
+class QLabel;
+class QPushButton;
 
 namespace kavelt {
 
-// The program's one window.
+class BoardGrid;
+
+// Height in device pixels of the rectangle that encloses every screen.
+int VirtualScreenHeight();
+
+// The program's one window: the board view, the command buttons and mode check boxes on the
+// left, and a strip along the bottom by which the window can be dragged. It owns the board
+// state. Window positions and sizes set in code (Left, Top, Width, Height) are device pixels of
+// the outer window, title bar and borders included.
 class TForm1 : public QWidget {
   Q_OBJECT
 
  public:
   explicit TForm1(QWidget* parent = nullptr);
+  ~TForm1() override;
+
+  BoardState& board() { return board_; }
+
+  // Outer position and size in device pixels. Setting a size resizes the window at once, and
+  // FormResize has run before the setter returns.
+  int Left() const;
+  int Top() const;
+  int Width() const;
+  int Height() const;
+  void setLeft(int value);
+  void setTop(int value);
+  void setWidth(int value);
+  void setHeight(int value);
+
+  void FormCreate();
+  void FormShow();
+  void FormResize();
+  void hojoClick();
+  void Button5Click();
+  void Button1Click();
+  void Button3Click();
+  void BitBtn22Click();
+  void Panel1MouseDown(Qt::MouseButton button);
+  void Panel1MouseUp(Qt::MouseButton button);
+
+  // Window scale: 1.0, 1.3 or 1.5 from the virtual-screen height; 0 until the window is shown.
+  double RITU = 0;
+
+  QFrame* Panel2 = nullptr;
+  QPushButton* hojo = nullptr;
+  QPushButton* BitBtn22 = nullptr;
+  QPushButton* Button1 = nullptr;
+  QPushButton* Button3 = nullptr;
+  QPushButton* Button5 = nullptr;
+  QCheckBox* CheckBox1 = nullptr;
+  QCheckBox* CheckBox2 = nullptr;
+  BoardGrid* StringGrid1 = nullptr;
+  QLabel* Panel1 = nullptr;
+
+ protected:
+  void changeEvent(QEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+
+ private:
+  // Places the panels and the board view as their alignment asks.
+  void alignControls();
+  // Resizes the client area; the resize handling has run when it returns.
+  void resizeClient(int width, int height);
+  QMargins frameMargins() const;
+  // The start position and size; run again once the window manager's frame is known.
+  void placeAtStart();
+
+  BoardState board_;
+  std::unique_ptr<BoardInput> input_;
+  QtAssistUi assistUi_;
+  bool shown_ = false;
+  bool awaitingFrame_ = false;
+  QMargins marginsAtShow_;
+  int resizeEvents_ = 0;
 };
 
 }  // namespace kavelt

@@ -1,0 +1,86 @@
+#pragma once
+
+#include <QFrame>
+#include <QRect>
+#include <memory>
+
+#include "model/board.h"
+#include "view/board_input.h"
+#include "view/board_view.h"
+
+namespace kavelt {
+
+class QtCanvas;
+
+// The board view: 9 x 9 cells of one column width and one row height, a 1-pixel grid line after
+// every column and every row, and one selected cell. Every cell is painted by the cell painter;
+// keys go to the board's key handlers first and only then to the view's own navigation (arrow
+// keys, Home/End, Page Up/Down, Tab). There is no in-place editor and no scroll bar: the window
+// sizes the cells so that the whole board is always visible.
+class BoardGrid : public QFrame, public BoardView, public BoardObserver {
+  Q_OBJECT
+
+ public:
+  BoardGrid(BoardState& board, QWidget* parent = nullptr);
+  ~BoardGrid() override;
+
+  // The key, select-cell and check-box handlers; set once by the window before any event.
+  void setInput(BoardInput* input) { input_ = input; }
+
+  // Extents in pixels; a negative extent is taken as 0.
+  void setDefaultColWidth(int width);
+  void setDefaultRowHeight(int height);
+  int DefaultColWidth() const { return colWidth_; }
+
+  // Moves the selection to another column of the same row; the select-cell handler runs first.
+  void setCol(int ACol);
+  // Moves the selection to (ACol, ARow) unless the select-cell handler refuses it.
+  void selectCell(int ACol, int ARow);
+  // The cell's rectangle in the view's client coordinates: the first pixel column and row of the
+  // cell, and the first ones after it, where its grid lines lie.
+  QRect cellRect(int ACol, int ARow) const;
+  // The cell under a point in widget coordinates; false beyond the last cells.
+  bool cellAt(const QPoint& pos, int& ACol, int& ARow) const;
+
+  // BoardView
+  int Col() const override { return col_; }
+  int Row() const override { return row_; }
+  int ColCount() const override { return kBoardSize; }
+  int RowCount() const override { return kBoardSize; }
+  void setRow(int ARow) override;
+  void setFocus() override;
+  // Every cell is always visible, so the first column and row are always the first ones shown.
+  void scrollToFirstColumn() override {}
+  void scrollToFirstRow() override {}
+  bool EditorMode() const override { return false; }
+  int DefaultRowHeight() const override { return rowHeight_; }
+
+  // BoardObserver
+  void cellWritten(int ACol, int ARow) override;
+  void repaintRequested() override;
+
+ protected:
+  bool event(QEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void paintEvent(QPaintEvent* event) override;
+
+ private:
+  // Moves the selection for a key-down code that the handlers let through.
+  void navigate(std::uint16_t virtualKey, Qt::KeyboardModifiers modifiers);
+  // The cell's area in widget coordinates, with its grid lines.
+  QRect cellArea(int ACol, int ARow) const;
+  void updateCell(int ACol, int ARow);
+
+  BoardState& board_;
+  BoardInput* input_ = nullptr;
+  int col_ = 0;
+  int row_ = 0;
+  int colWidth_ = 0;
+  int rowHeight_ = 0;
+  // The view's one canvas: its settings carry over from cell to cell and from one repaint to
+  // the next. Made at the first repaint.
+  std::unique_ptr<QtCanvas> canvas_;
+};
+
+}  // namespace kavelt

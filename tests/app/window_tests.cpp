@@ -1,0 +1,497 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QCursor>
+#include <QImage>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <QWindow>
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include "app/board_grid.h"
+#include "app/tform1.h"
+#include "model/rules.h"
+
+namespace kavelt {
+namespace {
+
+// The first puzzle of a shared set, as 81 characters row by row, '.' for an empty cell.
+std::string FirstPuzzle(const std::string& file) {
+  std::ifstream in(std::string(KAVELT_PUZZLE_DIR) + "/" + file);
+  std::string line;
+  while (std::getline(in, line)) {
+    if (!line.empty() && line[0] != '#') {
+      return line.substr(0, 81);
+    }
+  }
+  return {};
+}
+
+// A shown, active window whose keys go through the window's focus like real key presses.
+class WindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    form = std::make_unique<TForm1>();
+    form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+  }
+
+  BoardState& board() { return form->board(); }
+  BoardGrid& grid() { return *form->StringGrid1; }
+
+  void press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    QTest::keyClick(form->windowHandle(), key, modifiers);
+  }
+  void type(char c) { QTest::keyClick(form->windowHandle(), c); }
+
+  // The cell's inside in the board widget's coordinates.
+  QRect cellInside(int ACol, int ARow) {
+    const QRect r = grid().cellRect(ACol, ARow);
+    return QRect(r.topLeft(), QSize(grid().DefaultColWidth(), grid().DefaultRowHeight()))
+        .translated(grid().contentsRect().topLeft());
+  }
+  void clickCell(int ACol, int ARow) {
+    QTest::mouseClick(&grid(), Qt::LeftButton, Qt::NoModifier, cellInside(ACol, ARow).center());
+  }
+  void click(QWidget* widget) { QTest::mouseClick(widget, Qt::LeftButton); }
+
+  // Types the puzzle's givens into the board through clicks and digit keys.
+  void typePuzzle(const std::string& puzzle) {
+    for (int k = 0; k < 81; ++k) {
+      if (puzzle[k] >= '1' && puzzle[k] <= '9') {
+        clickCell(k % 9, k / 9);
+        type(puzzle[k]);
+      }
+    }
+  }
+
+  // Number of pixels of exactly this colour in the painted cell, its edges left out.
+  int countInCell(int ACol, int ARow, QColor colour) {
+    return count(cellInside(ACol, ARow).adjusted(3, 3, -3, -3), colour);
+  }
+  int count(const QRect& area, QColor colour) {
+    const QImage image = grid().grab().toImage().convertToFormat(QImage::Format_RGB32);
+    int n = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+      for (int x = area.left(); x <= area.right(); ++x) {
+        n += image.pixelColor(x, y) == colour ? 1 : 0;
+      }
+    }
+    return n;
+  }
+  // Dark pixels (glyphs of black candidate digits) inside a rectangle.
+  int darkPixels(const QRect& area) {
+    const QImage image = grid().grab().toImage().convertToFormat(QImage::Format_RGB32);
+    int n = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+      for (int x = area.left(); x <= area.right(); ++x) {
+        const QColor c = image.pixelColor(x, y);
+        n += (c.red() < 100 && c.green() < 100 && c.blue() < 100) ? 1 : 0;
+      }
+    }
+    return n;
+  }
+
+  std::unique_ptr<TForm1> form;
+};
+
+const QColor kPureRed(255, 0, 0);
+const QColor kPureBlue(0, 0, 255);
+
+TEST_F(WindowTest, WindowIsStayOnTopWithMinimizeButNoMaximize) {
+  EXPECT_EQ(form->windowTitle(), "Kavelt");
+  const Qt::WindowFlags flags = form->windowFlags();
+  EXPECT_TRUE(flags.testFlag(Qt::WindowStaysOnTopHint));
+  EXPECT_TRUE(flags.testFlag(Qt::WindowMinimizeButtonHint));
+  EXPECT_FALSE(flags.testFlag(Qt::WindowMaximizeButtonHint));
+  EXPECT_TRUE(flags.testFlag(Qt::WindowCloseButtonHint));
+  // The left column reads GET, CLR, up-up, up, END, then the two check boxes, top to bottom.
+  const QWidget* column[] = {form->hojo,     form->Button5,   form->Button3,  form->Button1,
+                             form->BitBtn22, form->CheckBox1, form->CheckBox2};
+  for (std::size_t i = 1; i < std::size(column); ++i) {
+    EXPECT_LT(column[i - 1]->geometry().bottom(), column[i]->geometry().top()) << i;
+  }
+  // A window manager that offers maximizing anyway gets the state undone; the size stays within
+  // the largest window.
+  form->setWindowState(Qt::WindowMaximized);
+  QTest::qWait(50);
+  EXPECT_FALSE(form->isMaximized());
+  EXPECT_LE(form->Width(), 1200);
+  EXPECT_LE(form->Height(), 1000);
+}
+
+TEST_F(WindowTest, TabVisitsTheControlsInOrderAndWraps) {
+  ASSERT_EQ(QApplication::focusWidget(), form->StringGrid1);
+  const QWidget* order[] = {form->hojo,      form->BitBtn22,    form->Button1,
+                            form->Button3,   form->Button5,     form->CheckBox1,
+                            form->CheckBox2, form->StringGrid1, form->hojo};
+  for (const QWidget* next : order) {
+    press(Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), next) << next->objectName().toStdString();
+  }
+  press(Qt::Key_Backtab, Qt::ShiftModifier);
+  EXPECT_EQ(QApplication::focusWidget(), form->StringGrid1);
+  EXPECT_EQ(form->Panel1->focusPolicy(), Qt::NoFocus);
+  EXPECT_EQ(form->Panel2->focusPolicy(), Qt::NoFocus);
+  // Tab typed on the board changes no cell.
+  for (int c = 0; c < 9; ++c) {
+    for (int r = 0; r < 9; ++r) {
+      EXPECT_EQ(board().Cells(c, r), "");
+    }
+  }
+}
+
+TEST_F(WindowTest, DigitsEnterOrPencilAtTheSelectedCell) {
+  clickCell(2, 3);
+  type('5');
+  EXPECT_EQ(board().Cells(2, 3), "5");
+  EXPECT_TRUE(board().mon[2][3]);
+  EXPECT_TRUE(board().myAnswer[2][3]);
+  clickCell(4, 4);
+  type('0');
+  type('a');
+  press(Qt::Key_Space);
+  EXPECT_EQ(board().Cells(4, 4), "");
+  // Keypad digits act as the digit keys.
+  QTest::keyClick(form->windowHandle(), Qt::Key_7, Qt::KeypadModifier);
+  EXPECT_EQ(board().Cells(4, 4), "7");
+
+  // Ticking memo mode hands the focus back to the board, so typing goes on at (4, 5).
+  clickCell(4, 5);
+  click(form->CheckBox2);
+  ASSERT_TRUE(board().memoMode);
+  EXPECT_EQ(QApplication::focusWidget(), form->StringGrid1);
+  type('3');
+  type('7');
+  EXPECT_EQ(board().atai[4][5], "37");
+  type('3');
+  EXPECT_EQ(board().atai[4][5], "7");
+  EXPECT_EQ(board().Cells(4, 5), "");
+}
+
+TEST_F(WindowTest, ArrowsAndEnterMoveTheSelectionWithinTheBoard) {
+  EXPECT_EQ(grid().Col(), 0);
+  EXPECT_EQ(grid().Row(), 0);
+  press(Qt::Key_Left);
+  press(Qt::Key_Up);
+  EXPECT_EQ(grid().Col(), 0);
+  EXPECT_EQ(grid().Row(), 0);
+  press(Qt::Key_Right);
+  press(Qt::Key_Down);
+  press(Qt::Key_Down);
+  EXPECT_EQ(grid().Col(), 1);
+  EXPECT_EQ(grid().Row(), 2);
+
+  clickCell(8, 7);
+  press(Qt::Key_Return);
+  EXPECT_EQ(grid().Col(), 8);
+  EXPECT_EQ(grid().Row(), 8);
+  // In the last row Enter moves nothing and does not wrap; Right and Down stay at the edge.
+  press(Qt::Key_Return);
+  press(Qt::Key_Enter, Qt::KeypadModifier);
+  press(Qt::Key_Right);
+  press(Qt::Key_Down);
+  EXPECT_EQ(grid().Col(), 8);
+  EXPECT_EQ(grid().Row(), 8);
+  EXPECT_EQ(board().Cells(8, 8), "");
+}
+
+TEST_F(WindowTest, DeleteEmptiesTheTextWhileBackspaceClearsTheCell) {
+  click(form->hojo);  // assist mode on an empty board
+  ASSERT_TRUE(board().autoCandidate);
+  clickCell(0, 0);
+  type('5');
+  ASSERT_EQ(board().atai[0][1], "12346789");
+
+  press(Qt::Key_Delete);
+  EXPECT_EQ(board().Cells(0, 0), "");
+  EXPECT_TRUE(board().mon[0][0]);
+  EXPECT_TRUE(board().myAnswer[0][0]);
+  EXPECT_EQ(board().atai[0][1], "12346789");  // no candidate upkeep on Delete
+  EXPECT_EQ(board().atai[0][0], "");
+
+  press(Qt::Key_Backspace);
+  EXPECT_FALSE(board().mon[0][0]);
+  EXPECT_FALSE(board().myAnswer[0][0]);
+  EXPECT_EQ(board().atai[0][0], "123456789");
+  EXPECT_EQ(board().atai[0][1], "123456789");
+}
+
+TEST_F(WindowTest, ClrEmptiesTheBoardAndEndsAssistMode) {
+  typePuzzle(FirstPuzzle("qqwing-expert.txt"));
+  click(form->hojo);
+  ASSERT_TRUE(board().autoCandidate);
+  click(form->Button5);
+  EXPECT_FALSE(board().autoCandidate);
+  for (int c = 0; c < 9; ++c) {
+    for (int r = 0; r < 9; ++r) {
+      EXPECT_EQ(board().Cells(c, r), "");
+      EXPECT_EQ(board().atai[c][r], "");
+      EXPECT_FALSE(board().mon[c][r]);
+    }
+  }
+}
+
+TEST_F(WindowTest, UnsolvableBoardShowsAPlainBoxInFrontUnderTheBusyCursor) {
+  // Column 0 holds 1..8 below (0, 0) and row 0 holds 9: (0, 0) has no candidate left.
+  for (int r = 1; r <= 8; ++r) {
+    clickCell(0, r);
+    type(static_cast<char>('0' + r));
+  }
+  clickCell(1, 0);
+  type('9');
+
+  bool seen = false;
+  QTimer::singleShot(0, form.get(), [&] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    ASSERT_NE(box, nullptr);
+    seen = true;
+    EXPECT_EQ(box->windowTitle(), "Kavelt");
+    EXPECT_EQ(box->text(), QString::fromUtf8(kUnsolvableMessage));
+    EXPECT_EQ(box->icon(), QMessageBox::NoIcon);
+    EXPECT_EQ(box->buttons().size(), 1);
+    EXPECT_NE(box->button(QMessageBox::Ok), nullptr);
+    EXPECT_TRUE(box->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    ASSERT_NE(QGuiApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(QGuiApplication::overrideCursor()->shape(), Qt::WaitCursor);
+    box->button(QMessageBox::Ok)->click();
+  });
+  click(form->hojo);
+  EXPECT_TRUE(seen);
+  EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+  EXPECT_TRUE(board().autoCandidate);
+}
+
+TEST_F(WindowTest, UpButtonsMoveTheWindowUpWithoutLimit) {
+  ASSERT_EQ(form->Top(), 0);
+  const QSize size = form->size();
+  click(form->Button1);
+  EXPECT_EQ(form->Top(), -100);
+  click(form->Button3);
+  click(form->Button3);
+  EXPECT_EQ(form->Top(), -500);
+  EXPECT_EQ(form->Left(), 0);
+  EXPECT_EQ(form->size(), size);
+  // A right-button press and release on the strip leave the window where it is.
+  QTest::mouseClick(form->Panel1, Qt::RightButton);
+  EXPECT_EQ(form->Top(), -500);
+}
+
+TEST_F(WindowTest, CellsFitTheBoardClientArea) {
+  struct Case {
+    int client;
+    int cell;
+    int free;
+  };
+  for (const Case c : {Case{100, 10, 1}, Case{108, 10, 9}, Case{109, 11, 1}}) {
+    const QRect now = grid().contentsRect();
+    form->resize(form->width() + c.client - now.width(), form->height() + c.client - now.height());
+    ASSERT_EQ(grid().contentsRect().width(), c.client);
+    ASSERT_EQ(grid().contentsRect().height(), c.client);
+    EXPECT_EQ(grid().DefaultColWidth(), c.cell) << c.client;
+    EXPECT_EQ(grid().DefaultRowHeight(), c.cell) << c.client;
+    EXPECT_EQ(c.client - (grid().cellRect(8, 8).right() + 1), c.free) << c.client;
+  }
+  // Too small for the board: the extents go to 0, never below, and painting copes.
+  for (const int client : {18, 1, 0}) {
+    const QRect now = grid().contentsRect();
+    form->resize(form->width() + client - now.width(), form->height() + client - now.height());
+    EXPECT_EQ(grid().DefaultColWidth(), 0) << client;
+    EXPECT_EQ(grid().DefaultRowHeight(), 0) << client;
+    EXPECT_FALSE(grid().grab().isNull()) << client;
+  }
+}
+
+TEST_F(WindowTest, OnlyTooTallOrTooWideWindowsAreBroughtBack) {
+  struct Case {
+    int width, height, wantWidth, wantHeight;
+  };
+  const Case cases[] = {
+      {700, 1001, 700, 1000}, {700, 1400, 700, 1000},   {1201, 600, 1200, 600},
+      {1500, 600, 1200, 600}, {1300, 1100, 1200, 1000}, {1200, 1000, 1200, 1000},
+      {1199, 999, 1199, 999}, {300, 200, 300, 200},
+  };
+  for (const Case& c : cases) {
+    form->resize(c.width, c.height);
+    EXPECT_EQ(form->Width(), c.wantWidth) << c.width << "x" << c.height;
+    EXPECT_EQ(form->Height(), c.wantHeight) << c.width << "x" << c.height;
+    // The nested resize fitted the cells to the final size.
+    EXPECT_EQ(grid().DefaultColWidth(), (grid().contentsRect().width() - 10) / 9);
+    EXPECT_EQ(grid().DefaultRowHeight(), (grid().contentsRect().height() - 10) / 9);
+  }
+}
+
+TEST_F(WindowTest, ConflictBeforeGetIsRedOtherDigitsBlack) {
+  clickCell(0, 0);
+  type('5');
+  clickCell(3, 0);
+  type('5');
+  clickCell(5, 5);
+  type('4');
+  clickCell(8, 8);  // leave the digits on white
+  EXPECT_GT(countInCell(3, 0, kPureRed), 0);
+  EXPECT_GT(countInCell(0, 0, kPureRed), 0);
+  EXPECT_EQ(countInCell(5, 5, kPureRed), 0);
+  EXPECT_GT(countInCell(5, 5, Qt::black), 0);
+  EXPECT_EQ(countInCell(3, 0, kPureBlue), 0);
+}
+
+TEST_F(WindowTest, TheSelectedCellStaysMarkedWhenTheBoardLosesTheFocus) {
+  const QColor selection(176, 224, 255);
+  clickCell(6, 2);
+  click(form->Button5);
+  ASSERT_NE(QApplication::focusWidget(), form->StringGrid1);
+  EXPECT_GT(countInCell(6, 2, selection), 0);
+  EXPECT_EQ(countInCell(0, 0, selection), 0);
+  // The arrows still move it once the board has the focus again.
+  clickCell(6, 2);
+  press(Qt::Key_Left);
+  EXPECT_GT(countInCell(5, 2, selection), 0);
+  EXPECT_EQ(countInCell(6, 2, selection), 0);
+}
+
+TEST_F(WindowTest, AfterGetARightAnswerIsBlueAndAWrongOneRed) {
+  const std::string puzzle = FirstPuzzle("qqwing-expert.txt");
+  ASSERT_EQ(puzzle.size(), 81u);
+  typePuzzle(puzzle);
+  click(form->hojo);
+  ASSERT_TRUE(board().autoCandidate);
+
+  // Two cells that are still empty after the pass.
+  int found = 0;
+  int cols[2] = {};
+  int rows[2] = {};
+  for (int k = 0; k < 81 && found < 2; ++k) {
+    if (board().Cells(k % 9, k / 9).empty()) {
+      cols[found] = k % 9;
+      rows[found] = k / 9;
+      ++found;
+    }
+  }
+  ASSERT_EQ(found, 2);
+  const std::string right = board().solution[cols[0]][rows[0]];
+  const char wrong = board().solution[cols[1]][rows[1]] == "1" ? '2' : '1';
+  clickCell(cols[0], rows[0]);
+  type(right[0]);
+  clickCell(cols[1], rows[1]);
+  type(wrong);
+  clickCell(cols[0] == 8 ? 7 : 8, 8);  // the selection elsewhere
+  clickCell(cols[0] == 0 && rows[0] == 0 ? 1 : 0, 0);
+
+  EXPECT_GT(countInCell(cols[0], rows[0], kPureBlue), 0);
+  EXPECT_EQ(countInCell(cols[0], rows[0], kPureRed), 0);
+  EXPECT_GT(countInCell(cols[1], rows[1], kPureRed), 0);
+  EXPECT_EQ(countInCell(cols[1], rows[1], kPureBlue), 0);
+}
+
+TEST_F(WindowTest, CandidatesSitInTheirSlotsInBothLayouts) {
+  clickCell(4, 4);
+  click(form->CheckBox2);
+  type('1');
+  type('9');
+  clickCell(0, 0);
+  ASSERT_EQ(board().atai[4][4], "19");
+
+  // The mini-grid's slots, a few pixels inside their edges (the exact edges are the painter's).
+  const QRect cell = cellInside(4, 4);
+  const double margin = cell.width() * 0.07;
+  const double slotW = (cell.width() - 2 * margin) / 3;
+  const double slotH = (cell.height() - 2 * margin) / 3;
+  auto slot = [&](int gcol, int grow) {
+    return QRect(cell.left() + qRound(margin + gcol * slotW) + 2,
+                 cell.top() + qRound(margin + grow * slotH) + 2, qRound(slotW) - 4,
+                 qRound(slotH) - 4);
+  };
+  EXPECT_GT(darkPixels(slot(0, 0)), 0);  // 1 top left
+  EXPECT_GT(darkPixels(slot(2, 2)), 0);  // 9 bottom right
+  EXPECT_EQ(darkPixels(slot(0, 2)), 0);
+  EXPECT_EQ(darkPixels(slot(2, 0)), 0);
+  EXPECT_EQ(darkPixels(slot(1, 1)), 0);
+
+  click(form->CheckBox1);  // calculator layout: 7 8 9 on top
+  ASSERT_TRUE(board().calcLayout);
+  EXPECT_GT(darkPixels(slot(0, 2)), 0);  // 1 bottom left
+  EXPECT_GT(darkPixels(slot(2, 0)), 0);  // 9 top right
+  EXPECT_EQ(darkPixels(slot(0, 0)), 0);
+  EXPECT_EQ(darkPixels(slot(2, 2)), 0);
+}
+
+TEST(WindowEnd, EndLeavesTheEventLoopWithStatusZero) {
+  TForm1 form;
+  form.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+  form.board().setCells(0, 0, "5");
+  QTimer::singleShot(0, &form, [&] { QTest::mouseClick(form.BitBtn22, Qt::LeftButton); });
+  QTimer watchdog;
+  watchdog.setSingleShot(true);
+  QObject::connect(&watchdog, &QTimer::timeout, [] { QCoreApplication::exit(7); });
+  watchdog.start(10000);
+  EXPECT_EQ(QCoreApplication::exec(), 0);
+}
+
+// The start size for each screen layout that the test runs under (KAVELT_TEST_LAYOUT).
+TEST(StartSize, FollowsTheVirtualScreenHeight) {
+  struct Layout {
+    const char* name;
+    int virtualHeight;
+    double ritu;
+    int height;
+    int width;
+  };
+  const Layout layouts[] = {
+      {"h1000", 1000, 1.0, 600, 700},
+      {"h1001", 1001, 1.3, 780, 910},
+      {"h1200", 1200, 1.3, 780, 910},
+      {"h1201", 1201, 1.5, 900, 1050},
+      {"side-by-side-1080", 1080, 1.3, 780, 910},
+      {"stacked-1080", 2160, 1.5, 900, 1050},
+      // 800 logical, 1600 device pixels high: window sizes are device pixels.
+      {"dpr2-1600", 1600, 1.5, 900, 1050},
+  };
+  const char* name = std::getenv("KAVELT_TEST_LAYOUT");
+  if (name == nullptr) {
+    GTEST_SKIP() << "needs KAVELT_TEST_LAYOUT and its offscreen layout (see CMakeLists.txt)";
+  }
+  const Layout* layout = nullptr;
+  for (const Layout& l : layouts) {
+    if (std::string(l.name) == name) {
+      layout = &l;
+    }
+  }
+  ASSERT_NE(layout, nullptr) << name;
+  ASSERT_EQ(VirtualScreenHeight(), layout->virtualHeight);
+
+  TForm1 form;
+  EXPECT_EQ(form.RITU, 0);
+  form.move(300, 200);
+  form.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+  EXPECT_EQ(form.RITU, layout->ritu);
+  EXPECT_EQ(form.Height(), layout->height);
+  EXPECT_EQ(form.Width(), layout->width);
+  EXPECT_EQ(form.Left(), 0);
+  EXPECT_EQ(form.Top(), 0);
+  // The cells were fitted to the final size.
+  EXPECT_EQ(form.StringGrid1->DefaultColWidth(),
+            (form.StringGrid1->contentsRect().width() - 10) / 9);
+  EXPECT_EQ(form.StringGrid1->DefaultRowHeight(),
+            (form.StringGrid1->contentsRect().height() - 10) / 9);
+}
+
+}  // namespace
+}  // namespace kavelt
+
+int main(int argc, char** argv) {
+  QApplication app(argc, argv);
+  ::testing::InitGoogleTest(&argc, argv);
+  return RUN_ALL_TESTS();
+}
