@@ -43,9 +43,11 @@ def start_first(s):
     try:
         window = s.wait_window(MAIN, pid=proc.pid, timeout=30)
     except TestFailure:
-        print("copy %d: running=%s; windows:" % (proc.pid, proc.poll() is None))
+        # Say what there is instead, to tell a slow start from a wrong decision.
+        print("copy %d running: %s; windows:" % (proc.pid, proc.poll() is None))
         for w in s.run(["xdotool", "search", "--name", "."], check_rc=False).split():
-            print("  ", w, s.title(w), s.run(["xprop", "-id", w, "_NET_WM_PID"], check_rc=False).strip(), s.is_viewable(w))
+            pid = s.run(["xprop", "-id", w, "_NET_WM_PID"], check_rc=False).strip()
+            print("  ", w, s.title(w), pid, "viewable" if s.is_viewable(w) else "hidden")
         raise
     check(not s.search(BOX, pid=proc.pid), "the first copy showed the already-running box")
     wait_until(lambda: s.is_viewable(window), 10, "the main window to be mapped")
@@ -165,10 +167,11 @@ def case_window_size(kavelt):
         with X11Session(kavelt, sw, sh) as s:
             proc, window = start_first(s)
             want = (0, 0, ow, oh)
-            got = wait_until(lambda: (lambda g: g if g == want else None)(s.outer_geometry(window)),
-                             10, "outer geometry %r on a %dx%d screen (last %r)"
-                             % (want, sw, sh, s.outer_geometry(window)))
-            check(got == want, "geometry")
+            try:
+                wait_until(lambda: s.outer_geometry(window) == want, 10, "the start size")
+            except TestFailure:
+                raise TestFailure("outer geometry %r on a %dx%d screen, expected %r"
+                                  % (s.outer_geometry(window), sw, sh, want))
             check(proc.poll() is None, "Kavelt ended")
 
 
@@ -330,7 +333,7 @@ def case_second_copy(kavelt):
         wait_until(lambda: s.is_viewable(window), 10, "the running copy to come forward")
         # The window manager may animate the restore: wait for the window to settle in its place.
         wait_until(lambda: s.outer_geometry(window) == before, 5,
-                   "the restored window back at %r (it is at %r)" % (before, s.outer_geometry(window)))
+                   "the restored window back at %r" % (before,))
         check(first.poll() is None, "the running copy ended")
 
 
