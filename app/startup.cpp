@@ -4,6 +4,7 @@
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QWidget>
 
 #include "app/single_instance.h"
@@ -28,6 +29,8 @@ void ShowAlreadyRunning() {
                   QMessageBox::Ok);
   // The running copy's window stays on top; the box must come in front of it.
   box.setWindowFlag(Qt::WindowStaysOnTopHint);
+  // No picture anywhere, also not the one some styles put on the OK button.
+  box.button(QMessageBox::Ok)->setIcon(QIcon());
   // Qt appends the application's display name to every window title it hands to the window
   // system; the box's caption is the bare text, so the name is left out while the box is open.
   const QString displayName = QApplication::applicationDisplayName();
