@@ -37,9 +37,9 @@ def exit_status(proc, timeout=15):
         raise TestFailure("copy %d did not end" % proc.pid)
 
 
-def start_first(s):
+def start_first(s, **env):
     """Starts a copy that must become the first copy; returns it and its main window."""
-    proc = s.start_kavelt()
+    proc = s.start_kavelt(**env)
     try:
         window = s.wait_window(MAIN, pid=proc.pid, timeout=30)
     except TestFailure:
@@ -392,6 +392,20 @@ def case_refused_copy_holds(kavelt):
         check(dismiss(s, refused, box) == 0, "the refused copy did not exit with 0")
         check(dismiss(s, late, late_box) == 0, "the late copy did not exit with 0")
         start_first(s)
+
+
+def case_unguarded_when_lock_unusable(kavelt):
+    """When the lock cannot be set up (the runtime folder lies below a regular file), every copy
+    runs as a first copy, without a box."""
+    with X11Session(kavelt) as s:
+        blocker = os.path.join(s.tmp, "not-a-folder")
+        with open(blocker, "w") as f:
+            f.write("x")
+        unusable = os.path.join(blocker, "runtime")
+        one, _ = start_first(s, XDG_RUNTIME_DIR=unusable)
+        two, _ = start_first(s, XDG_RUNTIME_DIR=unusable)
+        check(len(s.search(MAIN)) == 2, "%d main windows" % len(s.search(MAIN)))
+        check(one.poll() is None and two.poll() is None, "a copy ended")
 
 
 def case_end_and_close(kavelt):

@@ -128,11 +128,13 @@ class X11Session:
             raise TestFailure("%s failed: %s" % (argv[0], result.stderr.decode(errors="replace")))
         return result.stdout if binary else result.stdout.decode(errors="replace")
 
-    def start_kavelt(self):
-        """Starts a copy of Kavelt; its output goes to a log file that close() prints on failure."""
+    def start_kavelt(self, **env):
+        """Starts a copy of Kavelt, with env added to its environment; its output goes to a log file
+        that is printed when the session closes on a failure."""
         log = open(os.path.join(self.tmp, "kavelt-%d.log" % len(self.children)), "wb")
         with log:
-            return self._spawn([self.kavelt], env=self.env, stdout=log, stderr=subprocess.STDOUT)
+            return self._spawn([self.kavelt], env=dict(self.env, **env), stdout=log,
+                               stderr=subprocess.STDOUT)
 
     def print_logs(self):
         for name in sorted(os.listdir(self.tmp)):
