@@ -1,8 +1,10 @@
 // Tests of the start-up pieces: the single-instance guard, the bring-forward socket and the error
 // report of the event loop. Other processes holding the guard are copies of this test binary
 // started with --hold (see main below).
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -77,6 +79,8 @@ class Holder {
     }
     return process_.readLine().trimmed().toStdString();
   }
+  // Whether the copy printed its decision within ms milliseconds.
+  bool answersWithin(int ms) { return process_.canReadLine() || process_.waitForReadyRead(ms); }
   void kill9() {
     if (process_.state() != QProcess::NotRunning) {
       ::kill(static_cast<pid_t>(process_.processId()), SIGKILL);
@@ -287,6 +291,19 @@ TEST(GuardTest, KilledRefusedHolderReleasesToo) {
   EXPECT_EQ(SingleInstanceGuard(folder).state(), State::Refused);
   refused.kill9();
   EXPECT_EQ(SingleInstanceGuard(folder).state(), State::First);
+}
+
+TEST(GuardTest, CopiesDecideOneAtATimeThroughTheGate) {
+  TempFolder tmp;
+  // Someone is deciding: the gate is taken.
+  const int gate = ::open(tmp.path("Zorvo.gate").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+  ASSERT_GE(gate, 0);
+  ASSERT_EQ(::flock(gate, LOCK_EX), 0);
+
+  Holder waiting(tmp.path());
+  EXPECT_FALSE(waiting.answersWithin(300)) << "a copy decided while the gate was taken";
+  ::close(gate);
+  EXPECT_EQ(waiting.decision(), "first");
 }
 
 TEST(GuardTest, ExactlyOneFirstAmongManyStartedAtOnce) {
