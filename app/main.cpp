@@ -1,12 +1,43 @@
-#include <QApplication>
+// Entry point. Qt 6 scales every window to the density of the monitor that shows it (high-DPI
+// scaling is always on), so the layout's 96-dpi design pixels follow each monitor's density without
+// any setting here; widgets take the platform's own style.
+#include <exception>
 
+#include "app/kavelt_application.h"
+#include "app/single_instance.h"
+#include "app/startup.h"
 #include "app/tform1.h"
 
 int main(int argc, char** argv) {
-  QApplication app(argc, argv);
-  QApplication::setApplicationDisplayName(QStringLiteral("Kavelt"));
-  kavelt::TForm1 Form1;
-  Form1.show();
-  app.exec();
+  // The application object, before anything else uses Qt. It reads only the options Qt itself
+  // knows; the program has no command line of its own.
+  kavelt::KaveltApplication app(argc, argv);
+  try {
+    QApplication::setApplicationName(QStringLiteral("Kavelt"));
+    QApplication::setApplicationVersion(QStringLiteral(KAVELT_VERSION));
+    // The main window is a top-level window and owns its own taskbar entry with its caption.
+    QApplication::setApplicationDisplayName(kavelt::kApplicationTitle);
+    QApplication::setWindowIcon(kavelt::MainIcon());
+
+    // One copy per user session. The guard is held until the process ends, also by a refused copy
+    // while its box is open.
+    const kavelt::SingleInstanceGuard guard(kavelt::DefaultLockFolder());
+    const QString socketPath = kavelt::ForwardSocketPath(guard);
+    if (guard.state() == kavelt::SingleInstanceGuard::State::Refused) {
+      kavelt::ShowAlreadyRunning();
+      kavelt::AskRunningCopyForward(socketPath);
+      return 0;
+    }
+
+    // First copy (or no guard could be set up): the main window and the event loop.
+    kavelt::TForm1 Form1;
+    if (guard.state() == kavelt::SingleInstanceGuard::State::First) {
+      new kavelt::ForwardServer(socketPath, &Form1);  // owned by the window
+    }
+    Form1.show();
+    app.exec();
+  } catch (const std::exception& error) {
+    kavelt::KaveltApplication::ShowErrorBox(QString::fromLocal8Bit(error.what()));
+  }
   return 0;
 }

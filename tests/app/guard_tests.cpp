@@ -1,0 +1,499 @@
+// Tests of the start-up pieces: the single-instance guard, the bring-forward socket and the error
+// report of the event loop. Other processes holding the guard are copies of this test binary
+// started with --hold (see main below).
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/file.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEvent>
+#include <QMessageBox>
+#include <QProcess>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QWidget>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <iostream>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "app/kavelt_application.h"
+#include "app/single_instance.h"
+#include "app/startup.h"
+
+namespace kavelt {
+namespace {
+
+using State = SingleInstanceGuard::State;
+
+const char* Name(State s) {
+  switch (s) {
+    case State::First:
+      return "first";
+    case State::Refused:
+      return "refused";
+    case State::Unguarded:
+      return "unguarded";
+  }
+  return "?";
+}
+
+struct TempFolder {
+  QTemporaryDir dir;
+  std::string path(const std::string& sub = "") const {
+    return dir.path().toStdString() + (sub.empty() ? "" : "/" + sub);
+  }
+};
+
+// A copy of this binary that takes the guard in `folder` and holds it until killed. It prints its
+// decision as one line; with waitForGo it first waits for a line on its standard input, so that
+// many copies can be let go at once.
+class Holder {
+ public:
+  Holder(const std::string& folder, bool waitForGo = false) {
+    QStringList args{QStringLiteral("--hold"), QString::fromStdString(folder)};
+    if (waitForGo) {
+      args << QStringLiteral("--wait");
+    }
+    process_.start(QCoreApplication::applicationFilePath(), args);
+  }
+  ~Holder() { kill9(); }
+  void go() { process_.write("go\n"); }
+  // The decision the copy printed.
+  std::string decision() {
+    if (!process_.canReadLine() && !process_.waitForReadyRead(10000)) {
+      return "no answer";
+    }
+    return process_.readLine().trimmed().toStdString();
+  }
+  // Whether the copy printed its decision within ms milliseconds.
+  bool answersWithin(int ms) { return process_.canReadLine() || process_.waitForReadyRead(ms); }
+  void kill9() {
+    if (process_.state() != QProcess::NotRunning) {
+      ::kill(static_cast<pid_t>(process_.processId()), SIGKILL);
+      process_.waitForFinished(10000);
+    }
+  }
+  bool killedBySignal() const { return process_.exitStatus() == QProcess::CrashExit; }
+
+ private:
+  QProcess process_;
+};
+
+// --- where the lock lives ------------------------------------------------------------------------
+
+class EnvVar {
+ public:
+  explicit EnvVar(const char* name) : name_(name) {
+    if (const char* v = std::getenv(name)) {
+      saved_ = v;
+    }
+  }
+  ~EnvVar() {
+    if (saved_) {
+      ::setenv(name_, saved_->c_str(), 1);
+    } else {
+      ::unsetenv(name_);
+    }
+  }
+
+ private:
+  const char* name_;
+  std::optional<std::string> saved_;
+};
+
+TEST(LockFolderTest, RuntimeFolderWhenSetOtherwisePerUserFallback) {
+  EnvVar keep("XDG_RUNTIME_DIR");
+  const std::string fallback = "/tmp/kavelt-" + std::to_string(::geteuid());
+  struct Case {
+    const char* value;  // nullptr: unset
+    std::string path;
+    bool createPrivate;
+  } cases[] = {
+      {"/run/user/4242", "/run/user/4242", false},
+      {nullptr, fallback, true},
+      {"", fallback, true},
+      {"relative/dir", fallback, true},
+  };
+  for (const Case& c : cases) {
+    if (c.value) {
+      ::setenv("XDG_RUNTIME_DIR", c.value, 1);
+    } else {
+      ::unsetenv("XDG_RUNTIME_DIR");
+    }
+    const LockFolder folder = DefaultLockFolder();
+    EXPECT_EQ(folder.path, c.path) << (c.value ? c.value : "(unset)");
+    EXPECT_EQ(folder.createPrivate, c.createPrivate) << (c.value ? c.value : "(unset)");
+  }
+}
+
+TEST(PrivateFolderTest, CreatesMissingFolderPrivateAndTightensOwnLooseFolder) {
+  TempFolder tmp;
+  const std::string fresh = tmp.path("fresh");
+  const int fd = OpenPrivateFolder(fresh);
+  ASSERT_GE(fd, 0);
+  ::close(fd);
+  struct stat st {};
+  ASSERT_EQ(::lstat(fresh.c_str(), &st), 0);
+  EXPECT_TRUE(S_ISDIR(st.st_mode));
+  EXPECT_EQ(st.st_mode & 07777, 0700u);
+  EXPECT_EQ(st.st_uid, ::geteuid());
+
+  const std::string loose = tmp.path("loose");
+  ASSERT_EQ(::mkdir(loose.c_str(), 0700), 0);
+  ASSERT_EQ(::chmod(loose.c_str(), 0777), 0);
+  const int fd2 = OpenPrivateFolder(loose);
+  ASSERT_GE(fd2, 0);
+  ::close(fd2);
+  ASSERT_EQ(::lstat(loose.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0700u);
+}
+
+TEST(PrivateFolderTest, RefusesSymbolicLinkFileAndForeignFolder) {
+  TempFolder tmp;
+  const std::string target = tmp.path("target");
+  ASSERT_EQ(::mkdir(target.c_str(), 0700), 0);
+  const std::string link = tmp.path("link");
+  ASSERT_EQ(::symlink(target.c_str(), link.c_str()), 0);
+  const std::string danglingLink = tmp.path("dangling");
+  ASSERT_EQ(::symlink(tmp.path("nowhere").c_str(), danglingLink.c_str()), 0);
+  const std::string file = tmp.path("file");
+  std::ofstream(file) << "x";
+
+  for (const std::string& path : {link, danglingLink, file}) {
+    EXPECT_EQ(OpenPrivateFolder(path), -1) << path;
+    // The guard on such a folder runs unguarded and writes nothing through the link.
+    const SingleInstanceGuard guard(LockFolder{path, true});
+    EXPECT_EQ(guard.state(), State::Unguarded) << path;
+  }
+  struct stat st {};
+  EXPECT_NE(::lstat((target + "/Zorvo.lock").c_str(), &st), 0);
+  EXPECT_NE(::lstat(tmp.path("nowhere").c_str(), &st), 0) << "a dangling link was followed";
+}
+
+TEST(PrivateFolderTest, RefusesFolderOwnedByAnotherUser) {
+  if (::geteuid() != 0) {
+    GTEST_SKIP() << "needs root to give a folder to another user";
+  }
+  TempFolder tmp;
+  const std::string foreign = tmp.path("foreign");
+  ASSERT_EQ(::mkdir(foreign.c_str(), 0700), 0);
+  ASSERT_EQ(::chown(foreign.c_str(), 12345, 12345), 0);
+  EXPECT_EQ(OpenPrivateFolder(foreign), -1);
+  const SingleInstanceGuard guard(LockFolder{foreign, true});
+  EXPECT_EQ(guard.state(), State::Unguarded);
+  struct stat st {};
+  EXPECT_NE(::lstat((foreign + "/Zorvo.lock").c_str(), &st), 0);
+}
+
+// A lock folder or lock file that cannot be used leaves the copy unguarded (it runs as a first
+// copy would), however many copies try.
+TEST(GuardTest, UnusableLockFolderRunsUnguarded) {
+  TempFolder tmp;
+  std::ofstream(tmp.path("file")) << "x";
+  const std::string dirAsLock = tmp.path("dir-as-lock");
+  ASSERT_EQ(::mkdir(dirAsLock.c_str(), 0700), 0);
+  ASSERT_EQ(::mkdir((dirAsLock + "/Zorvo.lock").c_str(), 0700), 0);
+  const std::string linkAsGate = tmp.path("link-as-gate");
+  ASSERT_EQ(::mkdir(linkAsGate.c_str(), 0700), 0);
+  ASSERT_EQ(::symlink(tmp.path("file").c_str(), (linkAsGate + "/Zorvo.gate").c_str()), 0);
+
+  for (const std::string& path :
+       {tmp.path("file/runtime"), tmp.path("missing"), dirAsLock, linkAsGate}) {
+    const SingleInstanceGuard one(LockFolder{path, false});
+    const SingleInstanceGuard two(LockFolder{path, false});
+    EXPECT_EQ(one.state(), State::Unguarded) << path;
+    EXPECT_EQ(two.state(), State::Unguarded) << path;
+    EXPECT_FALSE(one.error().empty()) << path;
+    EXPECT_TRUE(ForwardSocketPath(one).isEmpty());
+  }
+}
+
+// --- the marker's lifetime
+// -------------------------------------------------------------------------
+
+TEST(GuardTest, FirstRefusedAndRefusedCopyKeepsRefusing) {
+  TempFolder tmp;
+  const LockFolder folder{tmp.path(), false};
+
+  auto first = std::make_unique<SingleInstanceGuard>(folder);
+  EXPECT_EQ(first->state(), State::First);
+  auto refused = std::make_unique<SingleInstanceGuard>(folder);
+  EXPECT_EQ(refused->state(), State::Refused);
+
+  // The first copy ends while the refused one's box is still open: the next copy is refused too.
+  first.reset();
+  auto late = std::make_unique<SingleInstanceGuard>(folder);
+  EXPECT_EQ(late->state(), State::Refused);
+
+  // Once every copy has ended, the next start is a first copy again, and so is the one after it.
+  refused.reset();
+  late.reset();
+  auto next = std::make_unique<SingleInstanceGuard>(folder);
+  EXPECT_EQ(next->state(), State::First);
+  next.reset();
+  EXPECT_EQ(SingleInstanceGuard(folder).state(), State::First);
+}
+
+TEST(GuardTest, SeparateFoldersDoNotRefuseEachOther) {
+  // Each user has a folder of their own, so another user's copy never refuses ours.
+  TempFolder mine;
+  TempFolder theirs;
+  const SingleInstanceGuard theirCopy(LockFolder{theirs.path(), false});
+  const SingleInstanceGuard myCopy(LockFolder{mine.path(), false});
+  EXPECT_EQ(theirCopy.state(), State::First);
+  EXPECT_EQ(myCopy.state(), State::First);
+}
+
+TEST(GuardTest, FallbackFolderIsCreatedAndGuards) {
+  TempFolder tmp;
+  const LockFolder folder{tmp.path("kavelt-fallback"), true};
+  const SingleInstanceGuard first(folder);
+  const SingleInstanceGuard second(folder);
+  EXPECT_EQ(first.state(), State::First);
+  EXPECT_EQ(second.state(), State::Refused);
+}
+
+TEST(GuardTest, MarkerIsGoneAfterKill9OfTheHolder) {
+  TempFolder tmp;
+  const LockFolder folder{tmp.path(), false};
+
+  Holder holder(folder.path);
+  ASSERT_EQ(holder.decision(), "first");
+  EXPECT_EQ(SingleInstanceGuard(folder).state(), State::Refused);
+  holder.kill9();
+  ASSERT_TRUE(holder.killedBySignal());
+  EXPECT_EQ(SingleInstanceGuard(folder).state(), State::First);
+}
+
+TEST(GuardTest, KilledRefusedHolderReleasesToo) {
+  TempFolder tmp;
+  const LockFolder folder{tmp.path(), false};
+
+  auto first = std::make_unique<SingleInstanceGuard>(folder);
+  ASSERT_EQ(first->state(), State::First);
+  Holder refused(folder.path);
+  ASSERT_EQ(refused.decision(), "refused");
+  first.reset();
+  EXPECT_EQ(SingleInstanceGuard(folder).state(), State::Refused);
+  refused.kill9();
+  EXPECT_EQ(SingleInstanceGuard(folder).state(), State::First);
+}
+
+TEST(GuardTest, CopiesDecideOneAtATimeThroughTheGate) {
+  TempFolder tmp;
+  // Someone is deciding: the gate is taken.
+  const int gate = ::open(tmp.path("Zorvo.gate").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+  ASSERT_GE(gate, 0);
+  ASSERT_EQ(::flock(gate, LOCK_EX), 0);
+
+  Holder waiting(tmp.path());
+  EXPECT_FALSE(waiting.answersWithin(300)) << "a copy decided while the gate was taken";
+  ::close(gate);
+  EXPECT_EQ(waiting.decision(), "first");
+}
+
+TEST(GuardTest, ExactlyOneFirstAmongManyStartedAtOnce) {
+  TempFolder tmp;
+  for (int round = 0; round < 3; ++round) {
+    const std::string folder = tmp.path("round" + std::to_string(round));
+    ASSERT_EQ(::mkdir(folder.c_str(), 0700), 0);
+    std::vector<std::unique_ptr<Holder>> copies;
+    for (int i = 0; i < 20; ++i) {
+      copies.push_back(std::make_unique<Holder>(folder, true));
+    }
+    for (auto& c : copies) {
+      c->go();
+    }
+    int firsts = 0;
+    int refused = 0;
+    for (auto& c : copies) {
+      const std::string d = c->decision();
+      firsts += d == "first";
+      refused += d == "refused";
+    }
+    EXPECT_EQ(firsts, 1) << "round " << round;
+    EXPECT_EQ(refused, 19) << "round " << round;
+  }
+}
+
+// --- bringing the running copy forward
+// ------------------------------------------------------------
+
+bool WaitFor(const std::function<bool()>& done) {
+  QElapsedTimer timer;
+  timer.start();
+  while (!done()) {
+    if (timer.elapsed() > 5000) {
+      return false;
+    }
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  }
+  return true;
+}
+
+TEST(ForwardTest, RefusedCopyRestoresMinimizedWindowAfterStaleSocket) {
+  TempFolder tmp;
+  const QString path = tmp.dir.filePath(QStringLiteral("Zorvo.sock"));
+  // A socket file left behind by a copy that crashed.
+  {
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    ASSERT_GE(fd, 0);
+    sockaddr_un addr{};
+    addr.sun_family = AF_UNIX;
+    const std::string p = path.toStdString();
+    ASSERT_LT(p.size(), sizeof addr.sun_path);
+    std::snprintf(addr.sun_path, sizeof addr.sun_path, "%s", p.c_str());
+    ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+    ::close(fd);
+  }
+  EXPECT_FALSE(AskRunningCopyForward(path)) << "nobody listens on a stale socket";
+
+  QWidget window;
+  window.show();
+  window.showMinimized();
+  ASSERT_TRUE(WaitFor([&] { return window.isMinimized(); }));
+  const ForwardServer server(path, &window);
+  ASSERT_TRUE(server.isListening());
+
+  EXPECT_TRUE(AskRunningCopyForward(path));
+  EXPECT_TRUE(WaitFor([&] { return !window.isMinimized() && window.isVisible(); }));
+}
+
+TEST(ForwardTest, NoRunningCopyAnswers) {
+  TempFolder tmp;
+  EXPECT_FALSE(AskRunningCopyForward(tmp.dir.filePath(QStringLiteral("Zorvo.sock"))));
+  EXPECT_FALSE(AskRunningCopyForward(QString()));
+}
+
+// --- the boxes
+// ----------------------------------------------------------------------------------------
+
+// What a modal box showed, read while it is open, then closed with OK.
+struct SeenBox {
+  QString title;
+  QString text;
+  QMessageBox::Icon icon = QMessageBox::NoIcon;
+  QMessageBox::StandardButtons buttons;
+  bool staysOnTop = false;
+};
+
+SeenBox OpenAndDismiss(const std::function<void()>& show) {
+  SeenBox seen;
+  QTimer::singleShot(0, [&] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (box == nullptr) {
+      return;
+    }
+    seen.title = box->windowTitle();
+    seen.text = box->text();
+    seen.icon = box->icon();
+    seen.buttons = box->standardButtons();
+    seen.staysOnTop = box->windowFlags().testFlag(Qt::WindowStaysOnTopHint);
+    box->button(QMessageBox::Ok)->click();
+  });
+  show();
+  return seen;
+}
+
+TEST(BoxTest, AlreadyRunningBox) {
+  QApplication::setApplicationDisplayName(kApplicationTitle);
+  const SeenBox seen = OpenAndDismiss(&ShowAlreadyRunning);
+  EXPECT_EQ(seen.title, QStringLiteral("メッセージ"));
+  EXPECT_EQ(seen.text.split(QLatin1Char('\n')), QStringList({QStringLiteral("既に起動しています。"),
+                                                             QStringLiteral("Already Running.")}));
+  EXPECT_EQ(seen.icon, QMessageBox::NoIcon);
+  EXPECT_EQ(seen.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+  EXPECT_TRUE(seen.staysOnTop);
+  // The display name is back for the program's other boxes and windows.
+  EXPECT_EQ(QApplication::applicationDisplayName(), kApplicationTitle);
+}
+
+TEST(BoxTest, ErrorBox) {
+  const SeenBox seen =
+      OpenAndDismiss([] { KaveltApplication::ShowErrorBox(QStringLiteral("bad cell")); });
+  EXPECT_EQ(seen.title, kApplicationTitle);
+  EXPECT_EQ(seen.text, QStringLiteral("bad cell"));
+  EXPECT_EQ(seen.icon, QMessageBox::Critical);
+  EXPECT_EQ(seen.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+  EXPECT_TRUE(seen.staysOnTop);
+}
+
+// --- errors escaping a handler
+// ----------------------------------------------------------------------
+
+class Thrower : public QObject {
+ public:
+  bool event(QEvent* e) override {
+    if (e->type() == QEvent::User) {
+      throw std::runtime_error("board index out of range");
+    }
+    if (e->type() == QEvent::Type(QEvent::User + 1)) {
+      throw 42;
+    }
+    return QObject::event(e);
+  }
+};
+
+TEST(ErrorReportTest, EscapingErrorIsReportedAndTheLoopGoesOn) {
+  auto* app = static_cast<KaveltApplication*>(QCoreApplication::instance());
+  std::vector<QString> reported;
+  app->setErrorReporter([&](const QString& text) { reported.push_back(text); });
+
+  Thrower thrower;
+  QEvent userEvent(QEvent::User);
+  EXPECT_FALSE(QCoreApplication::sendEvent(&thrower, &userEvent));
+  ASSERT_EQ(reported.size(), 1u);
+  EXPECT_EQ(reported[0], QStringLiteral("board index out of range"));
+
+  // Through the running event loop: a timer's handler throws, later events are still served.
+  bool later = false;
+  QTimer::singleShot(0, [] { throw std::logic_error("handler failed"); });
+  QCoreApplication::postEvent(&thrower, new QEvent(QEvent::Type(QEvent::User + 1)));
+  QTimer::singleShot(10, [&] { later = true; });
+  QTimer::singleShot(50, [] { QCoreApplication::quit(); });
+  EXPECT_EQ(QCoreApplication::exec(), 0);
+  EXPECT_TRUE(later);
+  ASSERT_EQ(reported.size(), 3u);
+  EXPECT_EQ(reported[1], QStringLiteral("handler failed"));
+  EXPECT_EQ(reported[2], QStringLiteral("Unknown error."));
+
+  app->setErrorReporter(&KaveltApplication::ShowErrorBox);
+}
+
+}  // namespace
+}  // namespace kavelt
+
+int main(int argc, char** argv) {
+  // A holder copy: take the guard, say what it decided and hold it until killed.
+  if (argc >= 3 && std::string(argv[1]) == "--hold") {
+    if (argc >= 4 && std::string(argv[3]) == "--wait") {
+      std::string line;
+      std::getline(std::cin, line);
+    }
+    const kavelt::SingleInstanceGuard guard(kavelt::LockFolder{argv[2], false});
+    std::cout << kavelt::Name(guard.state()) << std::endl;
+    for (;;) {
+      ::pause();
+    }
+  }
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+  }
+  kavelt::KaveltApplication app(argc, argv);
+  ::testing::InitGoogleTest(&argc, argv);
+  return RUN_ALL_TESTS();
+}
