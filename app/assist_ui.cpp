@@ -2,10 +2,9 @@
 
 #include <QCursor>
 #include <QGuiApplication>
-#include <QIcon>
-#include <QMessageBox>
-#include <QPushButton>
 #include <QString>
+
+#include "app/kavelt_application.h"
 
 namespace kavelt {
 
@@ -18,13 +17,7 @@ void QtAssistUi::setDefaultCursor() {
 }
 
 void QtAssistUi::showMessage(const std::string& utf8Text) {
-  QMessageBox box(QMessageBox::NoIcon, QStringLiteral("Kavelt"), QString::fromStdString(utf8Text),
-                  QMessageBox::Ok, window_);
-  // The main window stays on top of ordinary windows; without this the box would open behind it.
-  box.setWindowFlag(Qt::WindowStaysOnTopHint, true);
-  // A plain box: no picture on the OK button either, whatever the style's default.
-  box.button(QMessageBox::Ok)->setIcon(QIcon());
-  box.exec();
+  KaveltApplication::ShowPlainBox(kApplicationTitle, QString::fromStdString(utf8Text), window_);
 }
 
 }  // namespace kavelt

@@ -28,6 +28,10 @@ class KaveltApplication : public QApplication {
   // The default reporter: the modal error box.
   static void ShowErrorBox(const QString& text);
 
+  // The program's plain message box: the text, one OK button and no picture anywhere (also not the
+  // one some styles put on the OK button). Returns once it is closed.
+  static void ShowPlainBox(const QString& caption, const QString& text, QWidget* parent = nullptr);
+
  private:
   ErrorReporter reporter_;
 };

@@ -3,10 +3,9 @@
 #include <QApplication>
 #include <QLocalServer>
 #include <QLocalSocket>
-#include <QMessageBox>
-#include <QPushButton>
 #include <QWidget>
 
+#include "app/kavelt_application.h"
 #include "app/single_instance.h"
 
 namespace kavelt {
@@ -25,17 +24,11 @@ QString AlreadyRunningText() {
 }
 
 void ShowAlreadyRunning() {
-  QMessageBox box(QMessageBox::NoIcon, kAlreadyRunningCaption, AlreadyRunningText(),
-                  QMessageBox::Ok);
-  // The running copy's window stays on top; the box must come in front of it.
-  box.setWindowFlag(Qt::WindowStaysOnTopHint);
-  // No picture anywhere, also not the one some styles put on the OK button.
-  box.button(QMessageBox::Ok)->setIcon(QIcon());
   // Qt appends the application's display name to every window title it hands to the window
   // system; the box's caption is the bare text, so the name is left out while the box is open.
   const QString displayName = QApplication::applicationDisplayName();
   QApplication::setApplicationDisplayName(QString());
-  box.exec();
+  KaveltApplication::ShowPlainBox(kAlreadyRunningCaption, AlreadyRunningText());
   QApplication::setApplicationDisplayName(displayName);
 }
 

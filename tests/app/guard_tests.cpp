@@ -15,7 +15,9 @@
 #include <QEvent>
 #include <QMessageBox>
 #include <QProcess>
+#include <QProxyStyle>
 #include <QPushButton>
+#include <QStyleFactory>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QWidget>
@@ -30,6 +32,7 @@
 #include <string>
 #include <vector>
 
+#include "app/assist_ui.h"
 #include "app/kavelt_application.h"
 #include "app/single_instance.h"
 #include "app/startup.h"
@@ -389,6 +392,7 @@ struct SeenBox {
   QMessageBox::Icon icon = QMessageBox::NoIcon;
   QMessageBox::StandardButtons buttons;
   bool staysOnTop = false;
+  bool okHasPicture = false;
 };
 
 SeenBox OpenAndDismiss(const std::function<void()>& show) {
@@ -403,6 +407,7 @@ SeenBox OpenAndDismiss(const std::function<void()>& show) {
     seen.icon = box->icon();
     seen.buttons = box->standardButtons();
     seen.staysOnTop = box->windowFlags().testFlag(Qt::WindowStaysOnTopHint);
+    seen.okHasPicture = !box->button(QMessageBox::Ok)->icon().isNull();
     box->button(QMessageBox::Ok)->click();
   });
   show();
@@ -430,6 +435,39 @@ TEST(BoxTest, ErrorBox) {
   EXPECT_EQ(seen.icon, QMessageBox::Critical);
   EXPECT_EQ(seen.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
   EXPECT_TRUE(seen.staysOnTop);
+}
+
+// A style that puts its standard pictures on the buttons of dialogs, as some desktop styles do.
+class PicturesOnButtonsStyle : public QProxyStyle {
+ public:
+  int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                QStyleHintReturn* returnData) const override {
+    if (hint == SH_DialogButtonBox_ButtonsHaveIcons) {
+      return 1;
+    }
+    return QProxyStyle::styleHint(hint, option, widget, returnData);
+  }
+};
+
+TEST(BoxTest, PlainBoxesShowNoPictureWhereTheStyleWouldAddOne) {
+  const QString styleName = QApplication::style()->name();
+  QApplication::setStyle(new PicturesOnButtonsStyle);
+  // The error box keeps what the style gives, which shows that the style adds a picture.
+  EXPECT_TRUE(
+      OpenAndDismiss([] { KaveltApplication::ShowErrorBox(QStringLiteral("x")); }).okHasPicture);
+  const SeenBox running = OpenAndDismiss(&ShowAlreadyRunning);
+  QtAssistUi assistUi(nullptr);
+  const SeenBox unsolvable = OpenAndDismiss([&] { assistUi.showMessage(kUnsolvableMessage); });
+  QApplication::setStyle(QStyleFactory::create(styleName));
+
+  EXPECT_EQ(running.title, QStringLiteral("メッセージ"));
+  EXPECT_FALSE(running.okHasPicture);
+  EXPECT_EQ(unsolvable.title, kApplicationTitle);
+  EXPECT_EQ(unsolvable.text, QString::fromUtf8(kUnsolvableMessage));
+  EXPECT_EQ(unsolvable.icon, QMessageBox::NoIcon);
+  EXPECT_EQ(unsolvable.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+  EXPECT_TRUE(unsolvable.staysOnTop);
+  EXPECT_FALSE(unsolvable.okHasPicture);
 }
 
 // --- errors escaping a handler
