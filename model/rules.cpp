@@ -4,10 +4,6 @@ namespace kavelt {
 
 namespace {
 
-bool SameBox(int aCol, int aRow, int bCol, int bRow) {
-  return aCol / 3 == bCol / 3 && aRow / 3 == bRow / 3;
-}
-
 // Removes the one character at the first occurrence of the scanned cell's text in S. An empty
 // text, or one that does not occur, removes nothing.
 void RemoveFirstOccurrence(std::string& S, const std::string& T) {
@@ -33,6 +29,10 @@ int RangeStart(int v) {
 
 }  // namespace
 
+bool InSameUnit(int aCol, int aRow, int bCol, int bRow) {
+  return aCol == bCol || aRow == bRow || (aCol / 3 == bCol / 3 && aRow / 3 == bRow / 3);
+}
+
 bool HasConflict(const BoardState& board, int ACol, int ARow) {
   const std::string& S = board.Cells(ACol, ARow);
   if (S.size() != 1) {
@@ -43,7 +43,7 @@ bool HasConflict(const BoardState& board, int ACol, int ARow) {
       if (i == ACol && j == ARow) {
         continue;
       }
-      if (board.Cells(i, j) == S && (i == ACol || j == ARow || SameBox(i, j, ACol, ARow))) {
+      if (board.Cells(i, j) == S && InSameUnit(i, j, ACol, ARow)) {
         return true;
       }
     }

@@ -6,6 +6,10 @@
 
 namespace kavelt {
 
+// True when the two cells share a column, a row or a box. The peers of a cell are the other cells
+// for which this holds.
+bool InSameUnit(int aCol, int aRow, int bCol, int bRow);
+
 // True when the cell holds one character and a peer (same column, row or box) holds the same
 // text. Reads cell texts only.
 bool HasConflict(const BoardState& board, int ACol, int ARow);

@@ -6,10 +6,6 @@ namespace kavelt {
 
 namespace {
 
-bool IsPeer(int i, int j, int c, int r) {
-  return i == c || j == r || (i / 3 == c / 3 && j / 3 == r / 3);
-}
-
 // Enters the digit into the selected cell; in assist mode it leaves the candidate lists of the
 // empty, unfixed peers.
 void EnterDigit(BoardState& board, int c, int r, char digit) {
@@ -21,7 +17,7 @@ void EnterDigit(BoardState& board, int c, int r, char digit) {
     for (int i = 0; i < kBoardSize; ++i) {
       for (int j = 0; j < kBoardSize; ++j) {
         if (board.Cells(i, j).empty() && !board.mon[i][j] && !(i == c && j == r) &&
-            IsPeer(i, j, c, r)) {
+            InSameUnit(i, j, c, r)) {
           std::string& list = board.atai[i][j];
           const auto iti = list.find(digit);
           if (iti != std::string::npos) {
