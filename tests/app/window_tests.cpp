@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
 #include <QCursor>
@@ -127,6 +128,49 @@ TEST_F(WindowTest, WindowIsStayOnTopWithMinimizeButNoMaximize) {
   EXPECT_FALSE(form->isMaximized());
   EXPECT_LE(form->Width(), 1200);
   EXPECT_LE(form->Height(), 1000);
+}
+
+// Captions, places, sizes (96-dpi design pixels at device pixel ratio 1) and fonts of the controls.
+TEST_F(WindowTest, ControlsHaveTheirCaptionsPlacesAndFonts) {
+  struct Control {
+    QAbstractButton* button;
+    const char* caption;
+    QRect geometry;
+    int fontPixels;
+  };
+  const Control controls[] = {
+      {form->hojo, "GET", {12, 2, 116, 40}, 11},
+      {form->BitBtn22, "END", {28, 324, 74, 36}, 11},
+      {form->Button1, "↑", {41, 229, 48, 46}, 11},
+      {form->Button3, "↑↑", {41, 149, 48, 46}, 11},
+      {form->Button5, "CLR", {9, 81, 116, 40}, 11},
+      {form->CheckBox1, "Calculator layout", {9, 383, 116, 17}, 13},
+      {form->CheckBox2, "memoMode(ﾒﾓ)", {9, 406, 114, 17}, 13},
+  };
+  for (const Control& c : controls) {
+    SCOPED_TRACE(c.caption);
+    EXPECT_EQ(c.button->text(), QString::fromUtf8(c.caption));
+    EXPECT_EQ(c.button->parentWidget(), form->Panel2);
+    EXPECT_EQ(c.button->geometry(), c.geometry);
+    EXPECT_EQ(c.button->font().pixelSize(), c.fontPixels);
+    EXPECT_FALSE(c.button->isChecked());
+  }
+  // The left column down to the strip, the strip across the bottom, the board in the rest.
+  const QSize client = form->size();
+  EXPECT_EQ(form->Panel2->geometry(), QRect(0, 0, 134, client.height() - 24));
+  EXPECT_EQ(form->Panel1->geometry(), QRect(0, client.height() - 24, client.width(), 24));
+  EXPECT_EQ(form->StringGrid1->geometry(),
+            QRect(134, 0, client.width() - 134, client.height() - 24));
+  EXPECT_EQ(form->font().pixelSize(), 11);
+  EXPECT_EQ(form->StringGrid1->font().pixelSize(), 32);
+  EXPECT_EQ(form->Panel1->font().pixelSize(), 11);
+  EXPECT_TRUE(form->Panel1->font().italic());
+  EXPECT_FALSE(form->Panel1->text().isEmpty());
+  // The strip's text is centred until the window is first shown, then left-justified.
+  EXPECT_EQ(form->Panel1->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignLeft);
+  const TForm1 hidden;
+  EXPECT_EQ(hidden.Panel1->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignHCenter);
+  EXPECT_EQ(hidden.size(), QSize(579, 470));
 }
 
 TEST_F(WindowTest, TabVisitsTheControlsInOrderAndWraps) {
