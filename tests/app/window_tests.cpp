@@ -500,6 +500,10 @@ TEST(StartSize, FollowsTheVirtualScreenHeight) {
       {"stacked-1080", 2160, 1.5, 900, 1050},
       // 800 logical, 1600 device pixels high: window sizes are device pixels.
       {"dpr2-1600", 1600, 1.5, 900, 1050},
+      // Two screens of 600 device pixels one above the other, scaled by 2 as Qt scales on X11
+      // (QT_SCALE_FACTOR): each screen's top-left corner stays in device pixels and only its size
+      // is scaled, so the logical rectangles alone would give 900 and their doubled union 1800.
+      {"stacked-600-scaled", 1200, 1.3, 780, 910},
   };
   const char* name = std::getenv("KAVELT_TEST_LAYOUT");
   if (name == nullptr) {
