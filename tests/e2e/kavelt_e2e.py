@@ -99,7 +99,7 @@ def is_dark(rgb):
 
 def board_lines(shot, rect):
     """Finds the thick box lines of the board inside rect: the x of every pixel column and the y of
-    every pixel row that is black over at least 90% of the board's extent. Returns (xs, ys)."""
+    every pixel row that is black over more than 60% of the board's extent. Returns (xs, ys)."""
     x0, y0, x1, y1 = rect
     width, _, data = shot
 
