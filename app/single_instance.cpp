@@ -39,10 +39,18 @@ int OpenPrivateFolder(const std::string& path) {
   if (::mkdir(path.c_str(), 0700) != 0 && errno != EEXIST) {
     return -1;
   }
-  // lstat does not follow a symbolic link, so a link shows up as a link and is refused.
+  // lstat does not follow a symbolic link, so a link shows up as a link and is refused. errno
+  // tells why a folder is refused (mkdir has left EEXIST in it).
   struct stat named {};
-  if (::lstat(path.c_str(), &named) != 0 || !S_ISDIR(named.st_mode) ||
-      named.st_uid != ::geteuid()) {
+  if (::lstat(path.c_str(), &named) != 0) {
+    return -1;
+  }
+  if (!S_ISDIR(named.st_mode)) {
+    errno = S_ISLNK(named.st_mode) ? ELOOP : ENOTDIR;
+    return -1;
+  }
+  if (named.st_uid != ::geteuid()) {
+    errno = EPERM;
     return -1;
   }
   const int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
@@ -51,13 +59,18 @@ int OpenPrivateFolder(const std::string& path) {
   }
   // The folder opened must be the one checked, not one swapped in since.
   struct stat opened {};
-  if (::fstat(fd, &opened) != 0 || opened.st_dev != named.st_dev || opened.st_ino != named.st_ino) {
+  const bool statted = ::fstat(fd, &opened) == 0;
+  if (!statted || opened.st_dev != named.st_dev || opened.st_ino != named.st_ino) {
+    const int err = statted ? ESTALE : errno;
     ::close(fd);
+    errno = err;
     return -1;
   }
   // Nobody else may add, remove or replace the lock files.
   if ((opened.st_mode & 0077) != 0 && ::fchmod(fd, 0700) != 0) {
+    const int err = errno;
     ::close(fd);
+    errno = err;
     return -1;
   }
   return fd;

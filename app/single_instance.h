@@ -18,8 +18,9 @@ struct LockFolder {
 LockFolder DefaultLockFolder();
 
 // Opens the folder at `path` as a private folder of the current user, creating it with mode 0700
-// when it is missing. Refuses (returns -1) a symbolic link, anything that is not a folder and a
-// folder owned by another user. Returns an open O_CLOEXEC descriptor of the folder.
+// when it is missing. Refuses (returns -1, errno saying why) a symbolic link (ELOOP), anything
+// else that is not a folder (ENOTDIR) and a folder owned by another user (EPERM). Returns an open
+// O_CLOEXEC descriptor of the folder.
 int OpenPrivateFolder(const std::string& path);
 
 // The single-instance guard: a named marker held by every running copy of the program in one user

@@ -21,8 +21,10 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QWidget>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <functional>
 #include <iostream>
@@ -176,11 +178,15 @@ TEST(PrivateFolderTest, RefusesSymbolicLinkFileAndForeignFolder) {
   const std::string file = tmp.path("file");
   std::ofstream(file) << "x";
 
-  for (const std::string& path : {link, danglingLink, file}) {
+  for (const auto& [path, why] :
+       {std::pair{link, ELOOP}, std::pair{danglingLink, ELOOP}, std::pair{file, ENOTDIR}}) {
+    errno = 0;
     EXPECT_EQ(OpenPrivateFolder(path), -1) << path;
-    // The guard on such a folder runs unguarded and writes nothing through the link.
+    EXPECT_EQ(errno, why) << path;
+    // The guard on such a folder runs unguarded, says why, and writes nothing through the link.
     const SingleInstanceGuard guard(LockFolder{path, true});
     EXPECT_EQ(guard.state(), State::Unguarded) << path;
+    EXPECT_NE(guard.error().find(std::strerror(why)), std::string::npos) << guard.error();
   }
   struct stat st {};
   EXPECT_NE(::lstat((target + "/Zorvo.lock").c_str(), &st), 0);
@@ -196,6 +202,7 @@ TEST(PrivateFolderTest, RefusesFolderOwnedByAnotherUser) {
   ASSERT_EQ(::mkdir(foreign.c_str(), 0700), 0);
   ASSERT_EQ(::chown(foreign.c_str(), 12345, 12345), 0);
   EXPECT_EQ(OpenPrivateFolder(foreign), -1);
+  EXPECT_EQ(errno, EPERM);
   const SingleInstanceGuard guard(LockFolder{foreign, true});
   EXPECT_EQ(guard.state(), State::Unguarded);
   struct stat st {};
