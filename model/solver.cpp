@@ -303,7 +303,7 @@ class Search {
         }
       }
       if (changed == 0) {
-        return true;
+        return LooseUnitsFillable(s);
       }
     }
   }
@@ -335,33 +335,39 @@ class Search {
     return -1;
   }
 
-  // Depth-first in flat order, digits ascending, giving up after `budget` dead ends. 1: found (s
-  // holds it), 0: none, -1: over budget.
-  int FirstInOrder(State& s, long& budget) const {
+  // Every search below spends one node of this budget per state it tries and gives up when none
+  // is left.
+  void SetBudget(long nodes) { budget_ = nodes; }
+  bool OutOfBudget() const { return budget_ < 0; }
+
+  // Depth-first in flat order, digits ascending. 1: found (s holds it), 0: none, -1: out of
+  // budget.
+  int FirstInOrder(State& s) {
     const int cell = FirstOpen(s);
     if (cell < 0) {
       return 1;
     }
     for (unsigned todo = DigitsOfCell(s, cell); todo != 0; todo &= todo - 1) {
+      if (--budget_ < 0) {
+        return -1;
+      }
       State next = s;
       if (Restrict(next, cell, todo & -todo)) {
-        const int found = FirstInOrder(next, budget);
+        const int found = FirstInOrder(next);
         if (found != 0) {
           if (found > 0) {
             s = next;
           }
           return found;
         }
-      } else if (--budget < 0) {
-        return -1;
       }
     }
     return 0;
   }
 
   // Depth-first from an open cell with the fewest digits; stops after `limit` completions, of
-  // which the first two are stored in found[0] and found[1].
-  int Count(const State& s, int limit, std::array<State, 2>& found, int count = 0) const {
+  // which the first two are stored in found[0] and found[1]. Check OutOfBudget afterwards.
+  int Count(const State& s, int limit, std::array<State, 2>& found, int count = 0) {
     const int cell = BranchCell(s);
     if (cell < 0) {
       if (count < 2) {
@@ -370,6 +376,9 @@ class Search {
       return count + 1;
     }
     for (unsigned todo = DigitsOfCell(s, cell); todo != 0 && count < limit; todo &= todo - 1) {
+      if (--budget_ < 0) {
+        return count;
+      }
       State next = s;
       if (Restrict(next, cell, todo & -todo)) {
         count = Count(next, limit, found, count);
@@ -543,6 +552,25 @@ class Search {
     return true;
   }
 
+  // The open cells of a unit that is not tight take distinct digits, so the digits still possible
+  // there must be at least as many as the cells.
+  bool LooseUnitsFillable(const State& s) const {
+    for (std::uint32_t todo = ~tight_ & kAllUnits; todo != 0; todo &= todo - 1) {
+      const std::array<Word, kBands>& unit = kUnitCells[std::countr_zero(todo)];
+      const Word o0 = s.open[0] & unit[0];
+      const Word o1 = s.open[1] & unit[1];
+      const Word o2 = s.open[2] & unit[2];
+      int spare = 0;
+      for (int d = 0; d < kDigits; ++d) {
+        spare += ((s.where[0][d] & o0) | (s.where[1][d] & o1) | (s.where[2][d] & o2)) != 0 ? 1 : 0;
+      }
+      if (spare < CountBits(o0) + CountBits(o1) + CountBits(o2)) {
+        return false;
+      }
+    }
+    return true;
+  }
+
   // An open cell with two digits and the most open peers (splitting where the choice reaches
   // furthest), else one with the fewest digits; -1 when none is open.
   static int BranchCell(const State& s) {
@@ -592,6 +620,7 @@ class Search {
   }
 
   std::uint32_t tight_;
+  long budget_ = 0;
   std::array<bool, kBands> bandTight_{};
   std::array<bool, 3> stackTight_{};
   Word tightCrossLines_ = 0;
@@ -608,27 +637,20 @@ bool Less(const State& a, const State& b) {
   return false;
 }
 
-// Budget of the flat-order search before the second method takes over. Boards with much freedom
-// finish far inside it; hard ones leave it early.
-constexpr long kFlatOrderBudget = 20;
+enum class Outcome { kFound, kNone, kOutOfBudget };
 
-std::optional<State> LeastCompletion(const Search& search, State root) {
-  if (!search.Propagate(root, kAllUnits)) {
-    return std::nullopt;
-  }
-
+// Second method: the most constrained cell first, then the walk in flat order.
+Outcome CountAndWalk(Search& search, const State& root, State& best) {
   std::array<State, 2> found;
   const int count = search.Count(root, 2, found);
+  if (search.OutOfBudget()) {
+    return Outcome::kOutOfBudget;
+  }
   if (count < 2) {
-    return count == 1 ? std::optional<State>(found[0]) : std::nullopt;
+    best = found[0];
+    return count == 1 ? Outcome::kFound : Outcome::kNone;
   }
-
-  long budget = kFlatOrderBudget;
-  State flat = root;
-  if (search.FirstInOrder(flat, budget) == 1) {
-    return flat;
-  }
-  State best = Less(found[1], found[0]) ? found[1] : found[0];
+  best = Less(found[1], found[0]) ? found[1] : found[0];
 
   // Walk: `fixed` agrees with best on every cell before `cell` and keeps all completions that do.
   State fixed = root;
@@ -643,7 +665,14 @@ std::optional<State> LeastCompletion(const Search& search, State root) {
         break;
       }
       State trial = fixed;
-      if (!search.Restrict(trial, cell, smaller) || search.Count(trial, 1, found) == 0) {
+      if (!search.Restrict(trial, cell, smaller)) {
+        break;
+      }
+      const int smallerFound = search.Count(trial, 1, found);
+      if (search.OutOfBudget()) {
+        return Outcome::kOutOfBudget;
+      }
+      if (smallerFound == 0) {
         break;
       }
       best = found[0];
@@ -651,7 +680,35 @@ std::optional<State> LeastCompletion(const Search& search, State root) {
     // best is a completion of fixed, so fixing its digit keeps a completion.
     search.Restrict(fixed, cell, 1U << DigitAt(best, cell));
   }
-  return best;
+  return Outcome::kFound;
+}
+
+// Node budgets of the first round; each further round has four times as many. The flat-order
+// search gets the smaller share: it settles boards with much freedom within a few nodes, while
+// hard puzzles need the second method.
+constexpr long kFirstFlatBudget = 128;
+constexpr long kFirstCountBudget = 1024;
+
+std::optional<State> LeastCompletion(Search& search, State root) {
+  if (!search.Propagate(root, kAllUnits)) {
+    return std::nullopt;
+  }
+  // Both methods are complete; the rounds let whichever suits the board finish first, so that a
+  // board that is hard for one of them is not left to it alone.
+  for (long round = 1;; round *= 4) {
+    search.SetBudget(kFirstFlatBudget * round);
+    State flat = root;
+    const int quick = search.FirstInOrder(flat);
+    if (quick >= 0) {
+      return quick == 1 ? std::optional<State>(flat) : std::nullopt;
+    }
+    search.SetBudget(kFirstCountBudget * round);
+    State best;
+    const Outcome outcome = CountAndWalk(search, root, best);
+    if (outcome != Outcome::kOutOfBudget) {
+      return outcome == Outcome::kFound ? std::optional<State>(best) : std::nullopt;
+    }
+  }
 }
 
 // The digit index of an entry, or -1 for "" and for any text that is not one digit 1..9.
@@ -727,7 +784,7 @@ bool SolveSudoku(TBoard& bd) {
     }
   }
 
-  const Search search(tight);
+  Search search(tight);
   const std::optional<State> result = LeastCompletion(search, root);
   if (!result) {
     return false;
