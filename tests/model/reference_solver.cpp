@@ -5,6 +5,28 @@
 namespace kavelt::reference {
 namespace {
 
+using Clock = std::chrono::steady_clock;
+
+struct Limit {
+  long nodesLeft;
+  bool timed;
+  Clock::time_point deadline;
+  bool reached = false;
+
+  // Counts one call; false once the limit is reached.
+  bool Spend() {
+    --nodesLeft;
+    if (timed) {
+      if ((nodesLeft & 1023) == 0 && Clock::now() >= deadline) {
+        reached = true;
+      }
+    } else if (nodesLeft < 0) {
+      reached = true;
+    }
+    return !reached;
+  }
+};
+
 bool Allowed(const TBoard& bd, int r, int c, const std::string& s) {
   for (int i = 0; i < kBoardSize; ++i) {
     if (bd[r][i] == s || bd[i][c] == s) {
@@ -23,9 +45,9 @@ bool Allowed(const TBoard& bd, int r, int c, const std::string& s) {
   return true;
 }
 
-// true: completed; false: no completion or out of nodes (nodesLeft < 0 tells which).
-bool Search(TBoard& bd, long& nodesLeft) {
-  if (--nodesLeft < 0) {
+// true: completed; false: no completion, or the limit was reached (limit.reached tells which).
+bool Search(TBoard& bd, Limit& limit) {
+  if (!limit.Spend()) {
     return false;
   }
   for (int r = 0; r < kBoardSize; ++r) {
@@ -37,11 +59,11 @@ bool Search(TBoard& bd, long& nodesLeft) {
         const std::string s(1, static_cast<char>('0' + n));
         if (Allowed(bd, r, c, s)) {
           bd[r][c] = s;
-          if (Search(bd, nodesLeft)) {
+          if (Search(bd, limit)) {
             return true;
           }
           bd[r][c].clear();
-          if (nodesLeft < 0) {
+          if (limit.reached) {
             return false;
           }
         }
@@ -52,14 +74,21 @@ bool Search(TBoard& bd, long& nodesLeft) {
   return true;
 }
 
+Outcome Run(TBoard& bd, Limit limit) {
+  if (Search(bd, limit)) {
+    return Outcome::kSolved;
+  }
+  return limit.reached ? Outcome::kGaveUp : Outcome::kUnsolvable;
+}
+
 }  // namespace
 
 Outcome Solve(TBoard& bd, long nodeCap) {
-  long nodesLeft = nodeCap;
-  if (Search(bd, nodesLeft)) {
-    return Outcome::kSolved;
-  }
-  return nodesLeft < 0 ? Outcome::kGaveUp : Outcome::kUnsolvable;
+  return Run(bd, Limit{nodeCap, false, {}});
+}
+
+Outcome SolveWithin(TBoard& bd, std::chrono::nanoseconds limit) {
+  return Run(bd, Limit{0, true, Clock::now() + limit});
 }
 
 }  // namespace kavelt::reference

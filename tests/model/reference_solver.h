@@ -1,5 +1,7 @@
 #pragma once
 
+#include <chrono>
+
 #include "model/board.h"
 
 namespace kavelt::reference {
@@ -11,5 +13,8 @@ enum class Outcome { kSolved, kUnsolvable, kGaveUp };
 // entry of its two lines and its box equals it as text, chronological backtracking. It gives up
 // after nodeCap calls and then leaves bd as it was, like a failed search.
 Outcome Solve(TBoard& bd, long nodeCap);
+
+// The same, giving up once `limit` has passed (the clock is read every 1024 calls).
+Outcome SolveWithin(TBoard& bd, std::chrono::nanoseconds limit);
 
 }  // namespace kavelt::reference
