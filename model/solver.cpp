@@ -207,6 +207,29 @@ constexpr Word Gather3(int x) {
   return static_cast<Word>((x & 1) | ((x >> 2) & 2) | ((x >> 4) & 4));
 }
 
+// Locked candidates in a band (or stack) that is not tight throughout, on segment bits as above:
+// a tight box with the digit on one line only takes it there, so the line's other segments lose
+// it; a tight line with the digit in one box only takes it there, so the box's other segments
+// lose it. Every tight unit has every digit exactly once, which is all this relies on.
+int LockedSegments(int present, unsigned tightLines, unsigned tightBoxes) {
+  int allowed = present;
+  for (int k = 0; k < 3; ++k) {
+    const int onLines = (present >> k) & 0x49;  // segments of box k: bits 3i + k
+    if (((tightBoxes >> k) & 1U) != 0 && onLines != 0 && (onLines & (onLines - 1)) == 0) {
+      const int i = std::countr_zero(static_cast<unsigned>(onLines)) / 3;
+      allowed &= ~(7 << (3 * i)) | (1 << (3 * i + k));
+    }
+  }
+  for (int i = 0; i < 3; ++i) {
+    const int inBoxes = (present >> (3 * i)) & 7;
+    if (((tightLines >> i) & 1U) != 0 && inBoxes != 0 && (inBoxes & (inBoxes - 1)) == 0) {
+      const int k = std::countr_zero(static_cast<unsigned>(inBoxes));
+      allowed &= ~(0x49 << k) | (1 << (3 * i + k));
+    }
+  }
+  return allowed;
+}
+
 // One state of the search. The cells that were empty on the board are the variables; an open
 // variable has no digit yet.
 struct State {
@@ -272,9 +295,11 @@ class Search {
     }
     tightCrossLines_ = (tight_ >> CrossUnit(0)) & kLineField;
     for (int t = 0; t < 3; ++t) {
-      const std::uint32_t units = (7U << CrossUnit(3 * t)) | (1U << BoxUnit(0, t)) |
-                                  (1U << BoxUnit(1, t)) | (1U << BoxUnit(2, t));
-      stackTight_[t] = (tight_ & units) == units;
+      tightStackLines_[t] = (tight_ >> CrossUnit(3 * t)) & 7U;
+      for (int b = 0; b < kBands; ++b) {
+        tightStackBoxes_[t] |= ((tight_ >> BoxUnit(b, t)) & 1U) << b;
+      }
+      stackTight_[t] = tightStackLines_[t] == 7U && tightStackBoxes_[t] == 7U;
     }
   }
 
@@ -450,19 +475,21 @@ class Search {
       return true;
     }
     Word w = s.where[b][d];
-    if (bandTight_[b]) {
-      const int present = kBand.boxesOfLine[w & kLineField] |
-                          kBand.boxesOfLine[(w >> 9) & kLineField] << 3 |
-                          kBand.boxesOfLine[w >> 18] << 6;
-      const int allowed = kBand.allowed[present];
-      if (allowed == 0) {
-        return false;
-      }
-      if (allowed != present) {
-        w &= kBand.cellsOf[allowed];
-        s.where[b][d] = w;
-        changed |= Mark(d, b);
-      }
+    const int present = kBand.boxesOfLine[w & kLineField] |
+                        kBand.boxesOfLine[(w >> 9) & kLineField] << 3 |
+                        kBand.boxesOfLine[w >> 18] << 6;
+    const int allowed = bandTight_[b] ? kBand.allowed[present]
+                                      : LockedSegments(present, (tight_ >> LineUnit(3 * b)) & 7U,
+                                                       (tight_ >> BoxUnit(b, 0)) & 7U);
+    if (allowed == 0 && bandTight_[b]) {
+      return false;
+    }
+    // Only open cells lose the digit: a given stays, even one repeated in a loose unit.
+    const Word kept = w & (kBand.cellsOf[allowed] | ~s.open[b]);
+    if (kept != w) {
+      w = kept;
+      s.where[b][d] = w;
+      changed |= Mark(d, b);
     }
     for (std::uint32_t todo = lines; todo != 0; todo &= todo - 1) {
       const Word cells = w & (kLineField << (9 * std::countr_zero(todo)));
@@ -515,23 +542,24 @@ class Search {
         kStackSegments[lines[0]] | kStackSegments[lines[1]] << 1 | kStackSegments[lines[2]] << 2;
     bool dropped = false;
     for (int t = 0; t < 3; ++t) {
-      if (!stackTight_[t]) {
+      const int present = static_cast<int>((segments >> (9 * t)) & kLineField);
+      const int allowed = stackTight_[t]
+                              ? kBand.allowed[present]
+                              : LockedSegments(present, tightStackLines_[t], tightStackBoxes_[t]);
+      if (allowed == present) {
         continue;
       }
-      const int present = static_cast<int>((segments >> (9 * t)) & kLineField);
-      const int allowed = kBand.allowed[present];
-      if (allowed == 0) {
+      if (allowed == 0 && stackTight_[t]) {
         return false;
       }
-      if (allowed != present) {
-        for (int b = 0; b < kBands; ++b) {
-          const Word drop = ((lines[b] >> (3 * t)) & 7U) & ~Gather3(allowed >> b);
-          if (drop != 0) {
-            s.where[b][d] &= ~(kColumnInBand * (drop << (3 * t)));
-            changed |= Mark(d, b);
-          }
+      for (int b = 0; b < kBands; ++b) {
+        const Word drop = ((lines[b] >> (3 * t)) & 7U) & ~Gather3(allowed >> b);
+        const Word cells = kColumnInBand * (drop << (3 * t)) & s.open[b] & s.where[b][d];
+        if (cells != 0) {
+          s.where[b][d] &= ~cells;
+          changed |= Mark(d, b);
+          dropped = true;
         }
-        dropped = true;
       }
     }
     if (dropped) {
@@ -623,6 +651,8 @@ class Search {
   long budget_ = 0;
   std::array<bool, kBands> bandTight_{};
   std::array<bool, 3> stackTight_{};
+  std::array<unsigned, 3> tightStackLines_{};  // per stack: its tight lines bd[*][c], 3 bits
+  std::array<unsigned, 3> tightStackBoxes_{};  // per stack: its tight boxes, bit b for band b
   Word tightCrossLines_ = 0;
 };
 
@@ -639,20 +669,10 @@ bool Less(const State& a, const State& b) {
 
 enum class Outcome { kFound, kNone, kOutOfBudget };
 
-// Second method: the most constrained cell first, then the walk in flat order.
-Outcome CountAndWalk(Search& search, const State& root, State& best) {
-  std::array<State, 2> found;
-  const int count = search.Count(root, 2, found);
-  if (search.OutOfBudget()) {
-    return Outcome::kOutOfBudget;
-  }
-  if (count < 2) {
-    best = found[0];
-    return count == 1 ? Outcome::kFound : Outcome::kNone;
-  }
+// The walk of the second method: from two completions, the least one.
+Outcome Walk(Search& search, const State& root, std::array<State, 2>& found, State& best) {
   best = Less(found[1], found[0]) ? found[1] : found[0];
-
-  // Walk: `fixed` agrees with best on every cell before `cell` and keeps all completions that do.
+  // `fixed` agrees with best on every cell before `cell` and keeps all completions that do.
   State fixed = root;
   for (int cell = 0; cell < kCells; ++cell) {
     if ((fixed.open[cell / 27] & (Word{1} << (cell % 27))) == 0) {
@@ -683,30 +703,40 @@ Outcome CountAndWalk(Search& search, const State& root, State& best) {
   return Outcome::kFound;
 }
 
-// Node budgets of the first round; each further round has four times as many. The flat-order
-// search gets the smaller share: it settles boards with much freedom within a few nodes, while
-// hard puzzles need the second method.
-constexpr long kFirstFlatBudget = 128;
+// Node budgets of the first round; each further round has four times as many. Counting settles
+// boards with at most one completion, hard puzzles included; the flat-order search then settles
+// most boards with several, within few nodes; the walk takes the rest.
 constexpr long kFirstCountBudget = 1024;
+constexpr long kFirstFlatBudget = 256;
 
 std::optional<State> LeastCompletion(Search& search, State root) {
   if (!search.Propagate(root, kAllUnits)) {
     return std::nullopt;
   }
-  // Both methods are complete; the rounds let whichever suits the board finish first, so that a
+  // Every method is complete; the rounds let whichever suits the board finish first, so that a
   // board that is hard for one of them is not left to it alone.
   for (long round = 1;; round *= 4) {
+    search.SetBudget(kFirstCountBudget * round);
+    std::array<State, 2> found;
+    const int count = search.Count(root, 2, found);
+    const bool counted = !search.OutOfBudget();
+    if (counted && count < 2) {
+      return count == 1 ? std::optional<State>(found[0]) : std::nullopt;
+    }
+
     search.SetBudget(kFirstFlatBudget * round);
     State flat = root;
     const int quick = search.FirstInOrder(flat);
     if (quick >= 0) {
       return quick == 1 ? std::optional<State>(flat) : std::nullopt;
     }
-    search.SetBudget(kFirstCountBudget * round);
-    State best;
-    const Outcome outcome = CountAndWalk(search, root, best);
-    if (outcome != Outcome::kOutOfBudget) {
-      return outcome == Outcome::kFound ? std::optional<State>(best) : std::nullopt;
+
+    if (counted) {
+      search.SetBudget(kFirstCountBudget * round);
+      State best;
+      if (Walk(search, root, found, best) == Outcome::kFound) {
+        return best;
+      }
     }
   }
 }
