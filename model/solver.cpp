@@ -261,12 +261,10 @@ constexpr std::array<std::uint32_t, 512> MakeSpreadDigits() {
 constexpr std::array<std::uint32_t, 512> kSpreadDigits = MakeSpreadDigits();
 
 // Which digits (bit d for digit d + 1) are still possible in an open cell.
-unsigned DigitsOf(const State& s, int b, Word bit) {
+unsigned DigitsOf(const State& s, int b, int p) {
   unsigned digits = 0;
   for (int d = 0; d < kDigits; ++d) {
-    if ((s.where[b][d] & bit) != 0) {
-      digits |= 1U << d;
-    }
+    digits |= ((s.where[b][d] >> p) & 1U) << d;
   }
   return digits;
 }
@@ -301,6 +299,12 @@ class Search {
       }
       stackTight_[t] = tightStackLines_[t] == 7U && tightStackBoxes_[t] == 7U;
     }
+    singleCrossLines_ = tightCrossLines_;
+    for (int t = 0; t < 3; ++t) {
+      if (stackTight_[t]) {
+        singleCrossLines_ &= ~(Word{7} << (3 * t));
+      }
+    }
   }
 
   // Settles every consequence of the rules described above, starting from the digit-bands in
@@ -308,18 +312,21 @@ class Search {
   bool Propagate(State& s, std::uint32_t changed) const {
     for (;;) {
       std::uint32_t touched = 0;  // every mark seen since the last naked-single check
+      unsigned crossDue = 0;      // digits to look at across the bands
       while (changed != 0) {
-        touched |= changed;
-        const int d = std::countr_zero(changed) / 3;
-        const std::uint32_t bands = (changed >> (3 * d)) & 7U;
-        changed &= ~(7U << (3 * d));
-        for (int b = 0; b < kBands; ++b) {
-          if (((bands >> b) & 1U) != 0 && !AnalyseBand(s, d, b, changed)) {
+        while (changed != 0) {
+          touched |= changed;
+          const int mark = std::countr_zero(changed);
+          changed &= changed - 1;
+          crossDue |= 1U << (mark / 3);
+          if (!AnalyseBand(s, mark / 3, mark % 3, changed)) {
             return false;
           }
         }
-        if (!CrossLines(s, d, changed)) {
-          return false;
+        for (; crossDue != 0 && changed == 0; crossDue &= crossDue - 1) {
+          if (!CrossLines(s, std::countr_zero(crossDue), changed)) {
+            return false;
+          }
         }
       }
       for (int b = 0; b < kBands; ++b) {
@@ -337,18 +344,15 @@ class Search {
   bool Restrict(State& s, int cell, unsigned digits) const {
     const int b = cell / 27;
     const Word bit = Word{1} << (cell % 27);
-    std::uint32_t changed = 0;
+    const unsigned dropped = DigitsOf(s, b, cell % 27) & ~digits;
     for (int d = 0; d < kDigits; ++d) {
-      if (((digits >> d) & 1U) == 0 && (s.where[b][d] & bit) != 0) {
-        s.where[b][d] &= ~bit;
-        changed |= Mark(d, b);
-      }
+      s.where[b][d] &= ((dropped >> d) & 1U) != 0 ? ~bit : ~Word{0};
     }
-    return Propagate(s, changed);
+    return Propagate(s, kSpreadDigits[dropped] << b);
   }
 
   static unsigned DigitsOfCell(const State& s, int cell) {
-    return DigitsOf(s, cell / 27, Word{1} << (cell % 27));
+    return DigitsOf(s, cell / 27, cell % 27);
   }
 
   static int FirstOpen(const State& s) {
@@ -433,11 +437,13 @@ class Search {
     const Word lineAndBox = (kLineField << (p - c)) | (kBoxInBand << (c - c % 3));
     s.where[b][d] = (s.where[b][d] & ~lineAndBox) | bit;
     changed |= Mark(d, b);
+    // The rest of the line bd[*][c], in the other bands; written without branches, which the
+    // processor would often mispredict here.
     for (int other = 0; other < kBands; ++other) {
-      if (other != b && (s.where[other][d] & (kColumnInBand << c)) != 0) {
-        s.where[other][d] &= ~(kColumnInBand << c);
-        changed |= Mark(d, other);
-      }
+      const Word before = s.where[other][d];
+      const Word after = other == b ? before : before & ~(kColumnInBand << c);
+      s.where[other][d] = after;
+      changed |= after != before ? Mark(d, other) : 0U;
     }
   }
 
@@ -456,7 +462,7 @@ class Search {
     }
     for (Word singles = s.open[b] & ~twice; singles != 0; singles &= singles - 1) {
       const Word bit = singles & -singles;
-      const unsigned digits = DigitsOf(s, b, bit);
+      const unsigned digits = DigitsOf(s, b, std::countr_zero(bit));
       if (digits == 0) {
         return false;  // a peer took the same digit as its single
       }
@@ -491,7 +497,9 @@ class Search {
       s.where[b][d] = w;
       changed |= Mark(d, b);
     }
-    for (std::uint32_t todo = lines; todo != 0; todo &= todo - 1) {
+    // In a tight band a line with one cell left makes that cell the only one of its box as well
+    // (the box orders leave the box no other line), so the boxes alone are checked there.
+    for (std::uint32_t todo = bandTight_[b] ? 0 : lines; todo != 0; todo &= todo - 1) {
       const Word cells = w & (kLineField << (9 * std::countr_zero(todo)));
       if (cells == 0) {
         return false;
@@ -566,7 +574,9 @@ class Search {
       return true;  // examined again through the marks
     }
 
-    for (Word singles = tightCrossLines_ & once & ~twice & ~done; singles != 0;
+    // In a tight stack the box orders and the boxes' single cells cover the lines bd[*][c], as in
+    // a band.
+    for (Word singles = singleCrossLines_ & once & ~twice & ~done; singles != 0;
          singles &= singles - 1) {
       const int c = std::countr_zero(singles);
       for (int b = 0; b < kBands; ++b) {
@@ -602,8 +612,7 @@ class Search {
   // An open cell with two digits and the most open peers (splitting where the choice reaches
   // furthest), else one with the fewest digits; -1 when none is open.
   static int BranchCell(const State& s) {
-    int cell = -1;
-    int most = -1;
+    std::array<Word, kBands> pairs{};  // open cells with two digits
     for (int b = 0; b < kBands; ++b) {
       Word one = 0;
       Word two = 0;
@@ -614,16 +623,21 @@ class Search {
         two |= one & w;
         one |= w;
       }
-      for (Word pairs = two & ~three & s.open[b]; pairs != 0; pairs &= pairs - 1) {
-        const int at = 27 * b + std::countr_zero(pairs);
-        const auto& peers = kPeers[at];
-        const unsigned digits = DigitsOf(s, b, Word{1} << (at % 27));
+      pairs[b] = two & ~three & s.open[b];
+    }
+    int cell = -1;
+    int most = -1;
+    for (int b = 0; b < kBands; ++b) {
+      for (Word todo = pairs[b]; todo != 0; todo &= todo - 1) {
+        const int at = 27 * b + std::countr_zero(todo);
+        const unsigned digits = DigitsOf(s, b, at % 27);
         const int d1 = std::countr_zero(digits);
         const int d2 = std::countr_zero(digits & (digits - 1));
+        // Open peers that lose a digit either way, twice over those left with one digit then.
         int n = 0;
         for (int pb = 0; pb < kBands; ++pb) {
-          const Word near = peers[pb] & s.open[pb];
-          n += CountBits(near & (s.where[pb][d1] | s.where[pb][d2]));
+          const Word hit = kPeers[at][pb] & s.open[pb] & (s.where[pb][d1] | s.where[pb][d2]);
+          n += CountBits(hit) + 2 * CountBits(hit & pairs[pb]);
         }
         if (n > most) {
           most = n;
@@ -637,7 +651,7 @@ class Search {
     int fewest = kDigits + 1;
     for (int b = 0; b < kBands; ++b) {
       for (Word m = s.open[b]; m != 0; m &= m - 1) {
-        const int n = CountBits(DigitsOf(s, b, m & -m));
+        const int n = CountBits(DigitsOf(s, b, std::countr_zero(m)));
         if (n < fewest) {
           fewest = n;
           cell = 27 * b + std::countr_zero(m);
@@ -654,6 +668,7 @@ class Search {
   std::array<unsigned, 3> tightStackLines_{};  // per stack: its tight lines bd[*][c], 3 bits
   std::array<unsigned, 3> tightStackBoxes_{};  // per stack: its tight boxes, bit b for band b
   Word tightCrossLines_ = 0;
+  Word singleCrossLines_ = 0;  // tight lines bd[*][c] outside tight stacks
 };
 
 bool Less(const State& a, const State& b) {
