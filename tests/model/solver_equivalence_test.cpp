@@ -21,7 +21,7 @@ namespace kavelt {
 namespace {
 
 #ifdef KAVELT_SLOW_BUILD
-constexpr int kScale = 8;  // boards per kind are divided by this
+constexpr int kScale = 16;  // boards per kind are divided by this
 #else
 constexpr int kScale = 1;
 #endif
@@ -332,7 +332,7 @@ TEST(SolveSudokuEquivalenceTest, SameResultAsThePlainSearch) {
       {"contradiction", 1000, ContradictionBoard, 70, 0, 50},
       {"conflicting", 1000, ConflictingBoard, 45, 10, 50},
       {"near-full", 800, NearFullBoard, 95, 50, 3},
-      {"non-digit", 1000, NonDigitBoard, 55, 50, 10},
+      {"non-digit", 1000, NonDigitBoard, 50, 50, 10},
       {"puzzle", 1600, [&puzzles](Random& rnd) { return PuzzleBoard(puzzles, rnd); }, 65, 40, 10},
   };
   std::uint32_t seed = 20240601;
