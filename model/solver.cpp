@@ -29,42 +29,45 @@ bool IsValid(const TBoard& bd, int r, int c, const std::string& s) {
 // What SolveSudoku computes
 // -------------------------
 // The result is the completion that a plain depth-first search finds first: cells in flat order
-// (bd[0][0], bd[0][1], ..., bd[8][8]), digits ascending, a digit placed when no entry among the
-// cell's peers equals it. A placement stays for good once the search succeeds, so a completion is
-// simply a digit for every empty cell that differs from every peer's given digit and from every
-// peer's placed digit; the first one found is the least in flat order, digit by digit.
+// (bd[0][0], bd[0][1], ..., bd[8][8]), digits ascending, a digit placed when no entry of its two
+// lines and its box equals it. A placement stays for good once that search succeeds, so a
+// completion is simply a digit for every empty cell that differs from every peer's given digit and
+// from every peer's placed digit, and the first one found is the least in flat order, digit by
+// digit. Givens are never validated: two equal givens in a unit are allowed, and an entry that is
+// neither "" nor "1".."9" fills its cell but excludes no digit.
 //
-// Givens are never validated: two equal givens in a unit are allowed, and an entry that is neither
-// "" nor "1".."9" fills its cell but excludes no digit.
+// Pruning that never cuts a completion
+// ------------------------------------
+// Every state keeps, per digit, the cells where it stands (given or placed) or may still go. A
+// digit is struck from a cell only when no completion of the state puts it there:
+//  - peer elimination: a digit that stands in a cell is struck from the cell's peers (the rule);
+//  - naked single: an open cell left with one digit takes it; one left with none ends the branch;
+//  - everything else only in "tight" units: a line or box whose filled cells hold distinct real
+//    digits. Its k empty cells take k distinct digits, none of those it holds, and exactly k are
+//    missing: by pigeonhole every digit ends up exactly once in a tight unit. So a digit with one
+//    possible cell there takes it (hidden single) and one with none ends the branch; a tight box
+//    whose digit can only go on one line takes it there, so the rest of that line loses it, and
+//    likewise a tight line whose digit can only go into one box (locked candidates); where a band
+//    (three lines with their three boxes) or a stack is tight throughout, its boxes take the digit
+//    on its three lines in one of six orders, and segments that fit no possible order lose it.
+//    A unit with a repeated given or a non-digit entry needs fewer digits than it misses, so none
+//    of this holds there; such a unit only checks that its open cells can still be filled with
+//    distinct digits at all.
+// Placements by the search keep a tight unit tight, so tightness is decided from the givens.
 //
-// How it is computed fast without changing the result
-// ---------------------------------------------------
-// The state holds, for every empty cell, the digits still possible (a bitmask). Pruning only ever
-// removes a digit d from cell x when no completion of the current state puts d in x:
-//  - Peer elimination: a placed or given digit d excludes d from every peer. (Rule itself.)
-//  - Naked single: a cell left with one digit must take it; a cell left with none proves that the
-//    state has no completion.
-//  - Hidden single, only in a "tight" unit, that is a column, row or box whose filled cells hold
-//    distinct real digits. Its k empty cells must take k distinct digits, none of them already in
-//    the unit, and exactly k digits are missing there: so every missing digit appears, and a
-//    missing digit with one possible cell goes there (with none, there is no completion). In a
-//    unit with a repeated given or a non-digit entry fewer digits are needed than are missing, and
-//    this reasoning would be wrong, so such units get only the following check.
-//  - Count check in any unit: its k empty cells take k distinct digits, so if their possible
-//    digits together number fewer than k there is no completion.
-// Placements made by the search keep a tight unit tight, so tightness is decided from the givens.
-//
-// Since no completion is ever cut, the set of completions of every state is exact, and two ways of
-// finding the least one are used:
-//  1. Depth-first search in flat order with digits ascending, on pruned states: the first
-//     completion it meets is the least. Fast when the board leaves much freedom, but on hard
-//     boards the fixed order can wander, so it gets a small budget of nodes.
-//  2. Otherwise: search with the most constrained cell first for up to two completions. None: no
-//     completion. One: it is the answer. Two: keep the lesser as the best so far, then walk the
-//     cells in flat order; at each cell ask whether a completion exists that agrees with the best
-//     on the cells before and has a smaller digit here. If so, that completion becomes the best
-//     (and the question is asked again); if not, the cell keeps its digit and is fixed. At the end
-//     the best is the least completion.
+// Finding the least completion
+// ----------------------------
+// Since no completion is ever cut, each state keeps exactly the completions of its board, and:
+//  1. A search from the open cell with the fewest digits counts completions up to two. None or one
+//     settles the board; this is the way for hard puzzles.
+//  2. With two or more, a depth-first search in flat order with digits ascending, over pruned
+//     states: the first completion it meets is the least. Quick where the board leaves freedom.
+//  3. If that wanders, a walk from the lesser of the two completions found: cell by cell in flat
+//     order, ask (by method 1) for a completion that agrees on the cells before and has a smaller
+//     digit here; if one exists it becomes the best so far and the question is asked again, else
+//     the cell keeps its digit. The best at the end is the least completion.
+// The methods run in rounds on node budgets that grow fourfold, so that a board which is hard for
+// one of them costs little more than the method that suits it.
 namespace {
 
 // Cells are grouped in three bands of 27: band b holds the lines bd[3b..3b+2][*], and cell
