@@ -477,51 +477,51 @@ class Search {
   // Digit d in band b: the box orders when the band is tight, then single cells of tight lines
   // and boxes.
   bool AnalyseBand(State& s, int d, int b, std::uint32_t& changed) const {
-    // Tight lines and boxes of the band that still lack d; their cells for d are all open.
-    const std::uint32_t lines = (tight_ & ~s.solved[d]) >> LineUnit(3 * b) & 7U;
-    const std::uint32_t boxes = (tight_ & ~s.solved[d]) >> BoxUnit(b, 0) & 7U;
-    if ((lines | boxes) == 0) {
-      return true;
-    }
-    Word w = s.where[b][d];
-    const int present = kBand.boxesOfLine[w & kLineField] |
-                        kBand.boxesOfLine[(w >> 9) & kLineField] << 3 |
-                        kBand.boxesOfLine[w >> 18] << 6;
-    const int allowed = bandTight_[b] ? kBand.allowed[present]
-                                      : LockedSegments(present, (tight_ >> LineUnit(3 * b)) & 7U,
-                                                       (tight_ >> BoxUnit(b, 0)) & 7U);
-    if (allowed == 0 && bandTight_[b]) {
-      return false;
-    }
-    // Only open cells lose the digit: a given stays, even one repeated in a loose unit.
-    const Word kept = w & (kBand.cellsOf[allowed] | ~s.open[b]);
-    if (kept != w) {
-      w = kept;
+    // Repeats until nothing changes, so that the mark of (d, b) can be cleared at the end: only
+    // this function and its own placements change where[b][d] meanwhile.
+    for (;;) {
+      // Tight lines and boxes of the band that still lack d; their cells for d are all open.
+      const std::uint32_t lines = (tight_ & ~s.solved[d]) >> LineUnit(3 * b) & 7U;
+      const std::uint32_t boxes = (tight_ & ~s.solved[d]) >> BoxUnit(b, 0) & 7U;
+      if ((lines | boxes) == 0) {
+        break;
+      }
+      Word w = s.where[b][d];
+      const int present = kBand.boxesOfLine[w & kLineField] |
+                          kBand.boxesOfLine[(w >> 9) & kLineField] << 3 |
+                          kBand.boxesOfLine[w >> 18] << 6;
+      const int allowed = bandTight_[b] ? kBand.allowed[present]
+                                        : LockedSegments(present, (tight_ >> LineUnit(3 * b)) & 7U,
+                                                         (tight_ >> BoxUnit(b, 0)) & 7U);
+      if (allowed == 0 && bandTight_[b]) {
+        return false;
+      }
+      // Only open cells lose the digit: a given stays, even one repeated in a loose unit.
+      w &= kBand.cellsOf[allowed] | ~s.open[b];
       s.where[b][d] = w;
-      changed |= Mark(d, b);
+      // In a tight band a line with one cell left makes that cell the only one of its box as
+      // well (the box orders leave the box no other line), so the boxes alone are checked there.
+      Word single = 0;
+      for (std::uint32_t todo = bandTight_[b] ? 0 : lines; todo != 0; todo &= todo - 1) {
+        const Word cells = w & (kLineField << (9 * std::countr_zero(todo)));
+        if (cells == 0) {
+          return false;
+        }
+        single = AtMostOne(cells) ? cells : single;
+      }
+      for (std::uint32_t todo = boxes; todo != 0; todo &= todo - 1) {
+        const Word cells = w & (kBoxInBand << (3 * std::countr_zero(todo)));
+        if (cells == 0) {
+          return false;
+        }
+        single = AtMostOne(cells) ? cells : single;
+      }
+      if (single == 0) {
+        break;
+      }
+      Place(s, d, b, single, changed);
     }
-    // In a tight band a line with one cell left makes that cell the only one of its box as well
-    // (the box orders leave the box no other line), so the boxes alone are checked there.
-    for (std::uint32_t todo = bandTight_[b] ? 0 : lines; todo != 0; todo &= todo - 1) {
-      const Word cells = w & (kLineField << (9 * std::countr_zero(todo)));
-      if (cells == 0) {
-        return false;
-      }
-      if (AtMostOne(cells)) {
-        Place(s, d, b, cells, changed);
-        return true;  // examined again through the mark Place sets
-      }
-    }
-    for (std::uint32_t todo = boxes; todo != 0; todo &= todo - 1) {
-      const Word cells = w & (kBoxInBand << (3 * std::countr_zero(todo)));
-      if (cells == 0) {
-        return false;
-      }
-      if (AtMostOne(cells)) {
-        Place(s, d, b, cells, changed);
-        return true;
-      }
-    }
+    changed &= ~Mark(d, b);
     return true;
   }
 
