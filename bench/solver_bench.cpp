@@ -2,7 +2,7 @@
 // (under a time cap per board) and with qqwing, and times the whole GET pass. Prints Markdown.
 //
 // Usage: solver_bench [--repeat N] [--cap-ms M] [--puzzles DIR]
-//   --repeat N   time each board N times and keep the fastest (default 5; the plain search runs
+//   --repeat N   time each board N times and keep the median (default 5; the plain search runs
 //                once per board)
 //   --cap-ms M   give up the plain search on a board after M milliseconds (default 10)
 //   --puzzles D  the folder of puzzle sets (default: the one configured at build time)
@@ -50,16 +50,24 @@ double Seconds(Clock::duration d) {
   return std::chrono::duration<double>(d).count();
 }
 
-// The fastest of `repeat` runs of `run`, which gets a fresh copy of the board each time.
-double Fastest(int repeat, const std::function<void()>& prepare, const std::function<void()>& run) {
-  double best = 1e30;
+struct Runs {
+  double median = 0;
+  double fastest = 0;
+};
+
+// `repeat` runs of `run`, each after `prepare` (not timed). The tables use the median run: qqwing
+// guesses in random order, so its time on one board varies from run to run by a factor of ten,
+// and its fastest run is luck rather than its cost. The fastest is kept to show that as well.
+Runs Time(int repeat, const std::function<void()>& prepare, const std::function<void()>& run) {
+  std::vector<double> times;
   for (int i = 0; i < repeat; ++i) {
     prepare();
     const Clock::time_point start = Clock::now();
     run();
-    best = std::min(best, Seconds(Clock::now() - start));
+    times.push_back(Seconds(Clock::now() - start));
   }
-  return best;
+  std::sort(times.begin(), times.end());
+  return {times[times.size() / 2], times.front()};
 }
 
 struct Stats {
@@ -126,6 +134,7 @@ void Row(const std::vector<std::string>& cells) {
 bool BenchSet(const Set& set, const Options& options) {
   std::vector<double> ours;
   std::vector<double> peer;
+  std::vector<double> peerFastest;
   std::vector<double> plain;
   int capped = 0;
   int disagreements = 0;
@@ -133,16 +142,20 @@ bool BenchSet(const Set& set, const Options& options) {
   for (const TBoard& start : set.boards) {
     TBoard bd;
     bool solved = false;
-    ours.push_back(Fastest(
-        options.repeat, [&] { bd = start; }, [&] { solved = kavelt::SolveSudoku(bd); }));
+    ours.push_back(
+        Time(
+            options.repeat, [&] { bd = start; }, [&] { solved = kavelt::SolveSudoku(bd); })
+            .median);
     if (set.unique) {
       std::array<int, 81> cells{};
-      peer.push_back(Fastest(
+      const Runs runs = Time(
           options.repeat, [&] { cells = QqwingCells(start); },
           [&] {
             qq.setPuzzle(cells.data());
             qq.solve();
-          }));
+          });
+      peer.push_back(runs.median);
+      peerFastest.push_back(runs.fastest);
       const int* solution = qq.getSolution();
       for (int k = 0; k < 81; ++k) {
         if (!solved || bd[k % 9][k / 9] != std::string(1, static_cast<char>('0' + solution[k]))) {
@@ -170,10 +183,12 @@ bool BenchSet(const Set& set, const Options& options) {
                                     Micros(o.p99), Micros(o.max)};
   if (set.unique) {
     const Stats q = Summarise(peer);
+    const Stats lucky = Summarise(peerFastest);
     cells.insert(cells.end(),
-                 {Micros(q.median), Micros(q.p99), Micros(q.max), Ratio(q.median, o.median)});
+                 {Micros(q.median), Micros(q.p99), Micros(q.max), Ratio(q.median, o.median),
+                  Micros(lucky.median), Ratio(lucky.median, o.median)});
   } else {
-    cells.insert(cells.end(), {"–", "–", "–", "–"});
+    cells.insert(cells.end(), {"–", "–", "–", "–", "–", "–"});
   }
   const bool medianCapped = capped * 2 >= static_cast<int>(set.boards.size());
   cells.insert(cells.end(),
@@ -197,7 +212,7 @@ class QuietUi : public kavelt::AssistUi {
 void BenchAssistPass(const std::string& name, const TBoard& start, const Options& options) {
   QuietUi ui;
   kavelt::BoardState state;
-  const double seconds = Fastest(
+  const Runs runs = Time(
       options.repeat,
       [&] {
         state = kavelt::BoardState();
@@ -208,7 +223,7 @@ void BenchAssistPass(const std::string& name, const TBoard& start, const Options
         }
       },
       [&] { kavelt::RunAssistPass(state, ui); });
-  Row({name, Micros(seconds)});
+  Row({name, Micros(runs.median)});
 }
 
 }  // namespace
@@ -249,13 +264,13 @@ int main(int argc, char** argv) {
   }
 
   std::printf(
-      "Times per board in microseconds (fastest of %d runs; plain search once, capped at "
+      "Times per board in microseconds, median of %d runs (plain search: one run, capped at "
       "%g ms).\n\n",
       options.repeat, options.capMs);
   Row({"set", "boards", "ours median", "ours p99", "ours max", "qqwing median", "qqwing p99",
-       "qqwing max", "qqwing / ours", "plain median", "plain p99", "plain max", "plain capped",
-       "plain / ours"});
-  Row(std::vector<std::string>(14, "---"));
+       "qqwing max", "qqwing / ours", "qqwing median, fastest runs", "that / ours", "plain median",
+       "plain p99", "plain max", "plain capped", "plain / ours"});
+  Row(std::vector<std::string>(16, "---"));
   bool agree = true;
   for (const Set& set : sets) {
     agree = BenchSet(set, options) && agree;
