@@ -612,8 +612,8 @@ class Search {
     return true;
   }
 
-  // An open cell with two digits and the most open peers (splitting where the choice reaches
-  // furthest), else one with the fewest digits; -1 when none is open.
+  // An open cell with two digits whose choice reaches furthest, else one with the fewest digits;
+  // -1 when none is open.
   static int BranchCell(const State& s) {
     std::array<Word, kBands> pairs{};  // open cells with two digits
     for (int b = 0; b < kBands; ++b) {
@@ -687,7 +687,7 @@ bool Less(const State& a, const State& b) {
 
 enum class Outcome { kFound, kNone, kOutOfBudget };
 
-// The walk of the second method: from two completions, the least one.
+// The walk (method 3 above): from two completions, the least one.
 Outcome Walk(Search& search, const State& root, std::array<State, 2>& found, State& best) {
   best = Less(found[1], found[0]) ? found[1] : found[0];
   // `fixed` agrees with best on every cell before `cell` and keeps all completions that do.
