@@ -29,42 +29,45 @@ bool IsValid(const TBoard& bd, int r, int c, const std::string& s) {
 // What SolveSudoku computes
 // -------------------------
 // The result is the completion that a plain depth-first search finds first: cells in flat order
-// (bd[0][0], bd[0][1], ..., bd[8][8]), digits ascending, a digit placed when no entry among the
-// cell's peers equals it. A placement stays for good once the search succeeds, so a completion is
-// simply a digit for every empty cell that differs from every peer's given digit and from every
-// peer's placed digit; the first one found is the least in flat order, digit by digit.
+// (bd[0][0], bd[0][1], ..., bd[8][8]), digits ascending, a digit placed when no entry of its two
+// lines and its box equals it. A placement stays for good once that search succeeds, so a
+// completion is simply a digit for every empty cell that differs from every peer's given digit and
+// from every peer's placed digit, and the first one found is the least in flat order, digit by
+// digit. Givens are never validated: two equal givens in a unit are allowed, and an entry that is
+// neither "" nor "1".."9" fills its cell but excludes no digit.
 //
-// Givens are never validated: two equal givens in a unit are allowed, and an entry that is neither
-// "" nor "1".."9" fills its cell but excludes no digit.
+// Pruning that never cuts a completion
+// ------------------------------------
+// Every state keeps, per digit, the cells where it stands (given or placed) or may still go. A
+// digit is struck from a cell only when no completion of the state puts it there:
+//  - peer elimination: a digit that stands in a cell is struck from the cell's peers (the rule);
+//  - naked single: an open cell left with one digit takes it; one left with none ends the branch;
+//  - everything else only in "tight" units: a line or box whose filled cells hold distinct real
+//    digits. Its k empty cells take k distinct digits, none of those it holds, and exactly k are
+//    missing: by pigeonhole every digit ends up exactly once in a tight unit. So a digit with one
+//    possible cell there takes it (hidden single) and one with none ends the branch; a tight box
+//    whose digit can only go on one line takes it there, so the rest of that line loses it, and
+//    likewise a tight line whose digit can only go into one box (locked candidates); where a band
+//    (three lines with their three boxes) or a stack is tight throughout, its boxes take the digit
+//    on its three lines in one of six orders, and segments that fit no possible order lose it.
+//    A unit with a repeated given or a non-digit entry needs fewer digits than it misses, so none
+//    of this holds there; such a unit only checks that its open cells can still be filled with
+//    distinct digits at all.
+// Placements by the search keep a tight unit tight, so tightness is decided from the givens.
 //
-// How it is computed fast without changing the result
-// ---------------------------------------------------
-// The state holds, for every empty cell, the digits still possible (a bitmask). Pruning only ever
-// removes a digit d from cell x when no completion of the current state puts d in x:
-//  - Peer elimination: a placed or given digit d excludes d from every peer. (Rule itself.)
-//  - Naked single: a cell left with one digit must take it; a cell left with none proves that the
-//    state has no completion.
-//  - Hidden single, only in a "tight" unit, that is a column, row or box whose filled cells hold
-//    distinct real digits. Its k empty cells must take k distinct digits, none of them already in
-//    the unit, and exactly k digits are missing there: so every missing digit appears, and a
-//    missing digit with one possible cell goes there (with none, there is no completion). In a
-//    unit with a repeated given or a non-digit entry fewer digits are needed than are missing, and
-//    this reasoning would be wrong, so such units get only the following check.
-//  - Count check in any unit: its k empty cells take k distinct digits, so if their possible
-//    digits together number fewer than k there is no completion.
-// Placements made by the search keep a tight unit tight, so tightness is decided from the givens.
-//
-// Since no completion is ever cut, the set of completions of every state is exact, and two ways of
-// finding the least one are used:
-//  1. Depth-first search in flat order with digits ascending, on pruned states: the first
-//     completion it meets is the least. Fast when the board leaves much freedom, but on hard
-//     boards the fixed order can wander, so it gets a small budget of nodes.
-//  2. Otherwise: search with the most constrained cell first for up to two completions. None: no
-//     completion. One: it is the answer. Two: keep the lesser as the best so far, then walk the
-//     cells in flat order; at each cell ask whether a completion exists that agrees with the best
-//     on the cells before and has a smaller digit here. If so, that completion becomes the best
-//     (and the question is asked again); if not, the cell keeps its digit and is fixed. At the end
-//     the best is the least completion.
+// Finding the least completion
+// ----------------------------
+// Since no completion is ever cut, each state keeps exactly the completions of its board, and:
+//  1. A search from the open cell with the fewest digits counts completions up to two. None or one
+//     settles the board; this is the way for hard puzzles.
+//  2. With two or more, a depth-first search in flat order with digits ascending, over pruned
+//     states: the first completion it meets is the least. Quick where the board leaves freedom.
+//  3. If that wanders, a walk from the lesser of the two completions found: cell by cell in flat
+//     order, ask (by method 1) for a completion that agrees on the cells before and has a smaller
+//     digit here; if one exists it becomes the best so far and the question is asked again, else
+//     the cell keeps its digit. The best at the end is the least completion.
+// The methods run in rounds on node budgets that grow fourfold, so that a board which is hard for
+// one of them costs little more than the method that suits it.
 namespace {
 
 // Cells are grouped in three bands of 27: band b holds the lines bd[3b..3b+2][*], and cell
@@ -207,6 +210,29 @@ constexpr Word Gather3(int x) {
   return static_cast<Word>((x & 1) | ((x >> 2) & 2) | ((x >> 4) & 4));
 }
 
+// Locked candidates in a band (or stack) that is not tight throughout, on segment bits as above:
+// a tight box with the digit on one line only takes it there, so the line's other segments lose
+// it; a tight line with the digit in one box only takes it there, so the box's other segments
+// lose it. Every tight unit has every digit exactly once, which is all this relies on.
+int LockedSegments(int present, unsigned tightLines, unsigned tightBoxes) {
+  int allowed = present;
+  for (int k = 0; k < 3; ++k) {
+    const int onLines = (present >> k) & 0x49;  // segments of box k: bits 3i + k
+    if (((tightBoxes >> k) & 1U) != 0 && onLines != 0 && (onLines & (onLines - 1)) == 0) {
+      const int i = std::countr_zero(static_cast<unsigned>(onLines)) / 3;
+      allowed &= ~(7 << (3 * i)) | (1 << (3 * i + k));
+    }
+  }
+  for (int i = 0; i < 3; ++i) {
+    const int inBoxes = (present >> (3 * i)) & 7;
+    if (((tightLines >> i) & 1U) != 0 && inBoxes != 0 && (inBoxes & (inBoxes - 1)) == 0) {
+      const int k = std::countr_zero(static_cast<unsigned>(inBoxes));
+      allowed &= ~(0x49 << k) | (1 << (3 * i + k));
+    }
+  }
+  return allowed;
+}
+
 // One state of the search. The cells that were empty on the board are the variables; an open
 // variable has no digit yet.
 struct State {
@@ -238,12 +264,10 @@ constexpr std::array<std::uint32_t, 512> MakeSpreadDigits() {
 constexpr std::array<std::uint32_t, 512> kSpreadDigits = MakeSpreadDigits();
 
 // Which digits (bit d for digit d + 1) are still possible in an open cell.
-unsigned DigitsOf(const State& s, int b, Word bit) {
+unsigned DigitsOf(const State& s, int b, int p) {
   unsigned digits = 0;
   for (int d = 0; d < kDigits; ++d) {
-    if ((s.where[b][d] & bit) != 0) {
-      digits |= 1U << d;
-    }
+    digits |= ((s.where[b][d] >> p) & 1U) << d;
   }
   return digits;
 }
@@ -272,9 +296,17 @@ class Search {
     }
     tightCrossLines_ = (tight_ >> CrossUnit(0)) & kLineField;
     for (int t = 0; t < 3; ++t) {
-      const std::uint32_t units = (7U << CrossUnit(3 * t)) | (1U << BoxUnit(0, t)) |
-                                  (1U << BoxUnit(1, t)) | (1U << BoxUnit(2, t));
-      stackTight_[t] = (tight_ & units) == units;
+      tightStackLines_[t] = (tight_ >> CrossUnit(3 * t)) & 7U;
+      for (int b = 0; b < kBands; ++b) {
+        tightStackBoxes_[t] |= ((tight_ >> BoxUnit(b, t)) & 1U) << b;
+      }
+      stackTight_[t] = tightStackLines_[t] == 7U && tightStackBoxes_[t] == 7U;
+    }
+    singleCrossLines_ = tightCrossLines_;
+    for (int t = 0; t < 3; ++t) {
+      if (stackTight_[t]) {
+        singleCrossLines_ &= ~(Word{7} << (3 * t));
+      }
     }
   }
 
@@ -283,18 +315,21 @@ class Search {
   bool Propagate(State& s, std::uint32_t changed) const {
     for (;;) {
       std::uint32_t touched = 0;  // every mark seen since the last naked-single check
+      unsigned crossDue = 0;      // digits to look at across the bands
       while (changed != 0) {
-        touched |= changed;
-        const int d = std::countr_zero(changed) / 3;
-        const std::uint32_t bands = (changed >> (3 * d)) & 7U;
-        changed &= ~(7U << (3 * d));
-        for (int b = 0; b < kBands; ++b) {
-          if (((bands >> b) & 1U) != 0 && !AnalyseBand(s, d, b, changed)) {
+        while (changed != 0) {
+          touched |= changed;
+          const int mark = std::countr_zero(changed);
+          changed &= changed - 1;
+          crossDue |= 1U << (mark / 3);
+          if (!AnalyseBand(s, mark / 3, mark % 3, changed)) {
             return false;
           }
         }
-        if (!CrossLines(s, d, changed)) {
-          return false;
+        for (; crossDue != 0 && changed == 0; crossDue &= crossDue - 1) {
+          if (!CrossLines(s, std::countr_zero(crossDue), changed)) {
+            return false;
+          }
         }
       }
       for (int b = 0; b < kBands; ++b) {
@@ -303,7 +338,7 @@ class Search {
         }
       }
       if (changed == 0) {
-        return true;
+        return LooseUnitsFillable(s);
       }
     }
   }
@@ -312,18 +347,15 @@ class Search {
   bool Restrict(State& s, int cell, unsigned digits) const {
     const int b = cell / 27;
     const Word bit = Word{1} << (cell % 27);
-    std::uint32_t changed = 0;
+    const unsigned dropped = DigitsOf(s, b, cell % 27) & ~digits;
     for (int d = 0; d < kDigits; ++d) {
-      if (((digits >> d) & 1U) == 0 && (s.where[b][d] & bit) != 0) {
-        s.where[b][d] &= ~bit;
-        changed |= Mark(d, b);
-      }
+      s.where[b][d] &= ((dropped >> d) & 1U) != 0 ? ~bit : ~Word{0};
     }
-    return Propagate(s, changed);
+    return Propagate(s, kSpreadDigits[dropped] << b);
   }
 
   static unsigned DigitsOfCell(const State& s, int cell) {
-    return DigitsOf(s, cell / 27, Word{1} << (cell % 27));
+    return DigitsOf(s, cell / 27, cell % 27);
   }
 
   static int FirstOpen(const State& s) {
@@ -335,33 +367,39 @@ class Search {
     return -1;
   }
 
-  // Depth-first in flat order, digits ascending, giving up after `budget` dead ends. 1: found (s
-  // holds it), 0: none, -1: over budget.
-  int FirstInOrder(State& s, long& budget) const {
+  // Every search below spends one node of this budget per state it tries and gives up when none
+  // is left.
+  void SetBudget(long nodes) { budget_ = nodes; }
+  bool OutOfBudget() const { return budget_ < 0; }
+
+  // Depth-first in flat order, digits ascending. 1: found (s holds it), 0: none, -1: out of
+  // budget.
+  int FirstInOrder(State& s) {
     const int cell = FirstOpen(s);
     if (cell < 0) {
       return 1;
     }
     for (unsigned todo = DigitsOfCell(s, cell); todo != 0; todo &= todo - 1) {
+      if (--budget_ < 0) {
+        return -1;
+      }
       State next = s;
       if (Restrict(next, cell, todo & -todo)) {
-        const int found = FirstInOrder(next, budget);
+        const int found = FirstInOrder(next);
         if (found != 0) {
           if (found > 0) {
             s = next;
           }
           return found;
         }
-      } else if (--budget < 0) {
-        return -1;
       }
     }
     return 0;
   }
 
   // Depth-first from an open cell with the fewest digits; stops after `limit` completions, of
-  // which the first two are stored in found[0] and found[1].
-  int Count(const State& s, int limit, std::array<State, 2>& found, int count = 0) const {
+  // which the first two are stored in found[0] and found[1]. Check OutOfBudget afterwards.
+  int Count(const State& s, int limit, std::array<State, 2>& found, int count = 0) {
     const int cell = BranchCell(s);
     if (cell < 0) {
       if (count < 2) {
@@ -370,6 +408,9 @@ class Search {
       return count + 1;
     }
     for (unsigned todo = DigitsOfCell(s, cell); todo != 0 && count < limit; todo &= todo - 1) {
+      if (--budget_ < 0) {
+        return count;
+      }
       State next = s;
       if (Restrict(next, cell, todo & -todo)) {
         count = Count(next, limit, found, count);
@@ -399,11 +440,13 @@ class Search {
     const Word lineAndBox = (kLineField << (p - c)) | (kBoxInBand << (c - c % 3));
     s.where[b][d] = (s.where[b][d] & ~lineAndBox) | bit;
     changed |= Mark(d, b);
+    // The rest of the line bd[*][c], in the other bands; written without branches, which the
+    // processor would often mispredict here.
     for (int other = 0; other < kBands; ++other) {
-      if (other != b && (s.where[other][d] & (kColumnInBand << c)) != 0) {
-        s.where[other][d] &= ~(kColumnInBand << c);
-        changed |= Mark(d, other);
-      }
+      const Word before = s.where[other][d];
+      const Word after = other == b ? before : before & ~(kColumnInBand << c);
+      s.where[other][d] = after;
+      changed |= after != before ? Mark(d, other) : 0U;
     }
   }
 
@@ -422,7 +465,7 @@ class Search {
     }
     for (Word singles = s.open[b] & ~twice; singles != 0; singles &= singles - 1) {
       const Word bit = singles & -singles;
-      const unsigned digits = DigitsOf(s, b, bit);
+      const unsigned digits = DigitsOf(s, b, std::countr_zero(bit));
       if (digits == 0) {
         return false;  // a peer took the same digit as its single
       }
@@ -434,47 +477,51 @@ class Search {
   // Digit d in band b: the box orders when the band is tight, then single cells of tight lines
   // and boxes.
   bool AnalyseBand(State& s, int d, int b, std::uint32_t& changed) const {
-    // Tight lines and boxes of the band that still lack d; their cells for d are all open.
-    const std::uint32_t lines = (tight_ & ~s.solved[d]) >> LineUnit(3 * b) & 7U;
-    const std::uint32_t boxes = (tight_ & ~s.solved[d]) >> BoxUnit(b, 0) & 7U;
-    if ((lines | boxes) == 0) {
-      return true;
-    }
-    Word w = s.where[b][d];
-    if (bandTight_[b]) {
+    // Repeats until nothing changes, so that the mark of (d, b) can be cleared at the end: only
+    // this function and its own placements change where[b][d] meanwhile.
+    for (;;) {
+      // Tight lines and boxes of the band that still lack d; their cells for d are all open.
+      const std::uint32_t lines = (tight_ & ~s.solved[d]) >> LineUnit(3 * b) & 7U;
+      const std::uint32_t boxes = (tight_ & ~s.solved[d]) >> BoxUnit(b, 0) & 7U;
+      if ((lines | boxes) == 0) {
+        break;
+      }
+      Word w = s.where[b][d];
       const int present = kBand.boxesOfLine[w & kLineField] |
                           kBand.boxesOfLine[(w >> 9) & kLineField] << 3 |
                           kBand.boxesOfLine[w >> 18] << 6;
-      const int allowed = kBand.allowed[present];
-      if (allowed == 0) {
+      const int allowed = bandTight_[b] ? kBand.allowed[present]
+                                        : LockedSegments(present, (tight_ >> LineUnit(3 * b)) & 7U,
+                                                         (tight_ >> BoxUnit(b, 0)) & 7U);
+      if (allowed == 0 && bandTight_[b]) {
         return false;
       }
-      if (allowed != present) {
-        w &= kBand.cellsOf[allowed];
-        s.where[b][d] = w;
-        changed |= Mark(d, b);
+      // Only open cells lose the digit: a given stays, even one repeated in a loose unit.
+      w &= kBand.cellsOf[allowed] | ~s.open[b];
+      s.where[b][d] = w;
+      // In a tight band a line with one cell left makes that cell the only one of its box as
+      // well (the box orders leave the box no other line), so the boxes alone are checked there.
+      Word single = 0;
+      for (std::uint32_t todo = bandTight_[b] ? 0 : lines; todo != 0; todo &= todo - 1) {
+        const Word cells = w & (kLineField << (9 * std::countr_zero(todo)));
+        if (cells == 0) {
+          return false;
+        }
+        single = AtMostOne(cells) ? cells : single;
       }
+      for (std::uint32_t todo = boxes; todo != 0; todo &= todo - 1) {
+        const Word cells = w & (kBoxInBand << (3 * std::countr_zero(todo)));
+        if (cells == 0) {
+          return false;
+        }
+        single = AtMostOne(cells) ? cells : single;
+      }
+      if (single == 0) {
+        break;
+      }
+      Place(s, d, b, single, changed);
     }
-    for (std::uint32_t todo = lines; todo != 0; todo &= todo - 1) {
-      const Word cells = w & (kLineField << (9 * std::countr_zero(todo)));
-      if (cells == 0) {
-        return false;
-      }
-      if (AtMostOne(cells)) {
-        Place(s, d, b, cells, changed);
-        return true;  // examined again through the mark Place sets
-      }
-    }
-    for (std::uint32_t todo = boxes; todo != 0; todo &= todo - 1) {
-      const Word cells = w & (kBoxInBand << (3 * std::countr_zero(todo)));
-      if (cells == 0) {
-        return false;
-      }
-      if (AtMostOne(cells)) {
-        Place(s, d, b, cells, changed);
-        return true;
-      }
-    }
+    changed &= ~Mark(d, b);
     return true;
   }
 
@@ -506,30 +553,33 @@ class Search {
         kStackSegments[lines[0]] | kStackSegments[lines[1]] << 1 | kStackSegments[lines[2]] << 2;
     bool dropped = false;
     for (int t = 0; t < 3; ++t) {
-      if (!stackTight_[t]) {
+      const int present = static_cast<int>((segments >> (9 * t)) & kLineField);
+      const int allowed = stackTight_[t]
+                              ? kBand.allowed[present]
+                              : LockedSegments(present, tightStackLines_[t], tightStackBoxes_[t]);
+      if (allowed == present) {
         continue;
       }
-      const int present = static_cast<int>((segments >> (9 * t)) & kLineField);
-      const int allowed = kBand.allowed[present];
-      if (allowed == 0) {
+      if (allowed == 0 && stackTight_[t]) {
         return false;
       }
-      if (allowed != present) {
-        for (int b = 0; b < kBands; ++b) {
-          const Word drop = ((lines[b] >> (3 * t)) & 7U) & ~Gather3(allowed >> b);
-          if (drop != 0) {
-            s.where[b][d] &= ~(kColumnInBand * (drop << (3 * t)));
-            changed |= Mark(d, b);
-          }
+      for (int b = 0; b < kBands; ++b) {
+        const Word drop = ((lines[b] >> (3 * t)) & 7U) & ~Gather3(allowed >> b);
+        const Word cells = kColumnInBand * (drop << (3 * t)) & s.open[b] & s.where[b][d];
+        if (cells != 0) {
+          s.where[b][d] &= ~cells;
+          changed |= Mark(d, b);
+          dropped = true;
         }
-        dropped = true;
       }
     }
     if (dropped) {
       return true;  // examined again through the marks
     }
 
-    for (Word singles = tightCrossLines_ & once & ~twice & ~done; singles != 0;
+    // In a tight stack the box orders and the boxes' single cells cover the lines bd[*][c], as in
+    // a band.
+    for (Word singles = singleCrossLines_ & once & ~twice & ~done; singles != 0;
          singles &= singles - 1) {
       const int c = std::countr_zero(singles);
       for (int b = 0; b < kBands; ++b) {
@@ -543,11 +593,29 @@ class Search {
     return true;
   }
 
-  // An open cell with two digits and the most open peers (splitting where the choice reaches
-  // furthest), else one with the fewest digits; -1 when none is open.
+  // The open cells of a unit that is not tight take distinct digits, so the digits still possible
+  // there must be at least as many as the cells.
+  bool LooseUnitsFillable(const State& s) const {
+    for (std::uint32_t todo = ~tight_ & kAllUnits; todo != 0; todo &= todo - 1) {
+      const std::array<Word, kBands>& unit = kUnitCells[std::countr_zero(todo)];
+      const Word o0 = s.open[0] & unit[0];
+      const Word o1 = s.open[1] & unit[1];
+      const Word o2 = s.open[2] & unit[2];
+      int spare = 0;
+      for (int d = 0; d < kDigits; ++d) {
+        spare += ((s.where[0][d] & o0) | (s.where[1][d] & o1) | (s.where[2][d] & o2)) != 0 ? 1 : 0;
+      }
+      if (spare < CountBits(o0) + CountBits(o1) + CountBits(o2)) {
+        return false;
+      }
+    }
+    return true;
+  }
+
+  // An open cell with two digits whose choice reaches furthest, else one with the fewest digits;
+  // -1 when none is open.
   static int BranchCell(const State& s) {
-    int cell = -1;
-    int most = -1;
+    std::array<Word, kBands> pairs{};  // open cells with two digits
     for (int b = 0; b < kBands; ++b) {
       Word one = 0;
       Word two = 0;
@@ -558,16 +626,21 @@ class Search {
         two |= one & w;
         one |= w;
       }
-      for (Word pairs = two & ~three & s.open[b]; pairs != 0; pairs &= pairs - 1) {
-        const int at = 27 * b + std::countr_zero(pairs);
-        const auto& peers = kPeers[at];
-        const unsigned digits = DigitsOf(s, b, Word{1} << (at % 27));
+      pairs[b] = two & ~three & s.open[b];
+    }
+    int cell = -1;
+    int most = -1;
+    for (int b = 0; b < kBands; ++b) {
+      for (Word todo = pairs[b]; todo != 0; todo &= todo - 1) {
+        const int at = 27 * b + std::countr_zero(todo);
+        const unsigned digits = DigitsOf(s, b, at % 27);
         const int d1 = std::countr_zero(digits);
         const int d2 = std::countr_zero(digits & (digits - 1));
+        // Open peers that lose a digit either way, twice over those left with one digit then.
         int n = 0;
         for (int pb = 0; pb < kBands; ++pb) {
-          const Word near = peers[pb] & s.open[pb];
-          n += CountBits(near & (s.where[pb][d1] | s.where[pb][d2]));
+          const Word hit = kPeers[at][pb] & s.open[pb] & (s.where[pb][d1] | s.where[pb][d2]);
+          n += CountBits(hit) + 2 * CountBits(hit & pairs[pb]);
         }
         if (n > most) {
           most = n;
@@ -581,7 +654,7 @@ class Search {
     int fewest = kDigits + 1;
     for (int b = 0; b < kBands; ++b) {
       for (Word m = s.open[b]; m != 0; m &= m - 1) {
-        const int n = CountBits(DigitsOf(s, b, m & -m));
+        const int n = CountBits(DigitsOf(s, b, std::countr_zero(m)));
         if (n < fewest) {
           fewest = n;
           cell = 27 * b + std::countr_zero(m);
@@ -592,9 +665,13 @@ class Search {
   }
 
   std::uint32_t tight_;
+  long budget_ = 0;
   std::array<bool, kBands> bandTight_{};
   std::array<bool, 3> stackTight_{};
+  std::array<unsigned, 3> tightStackLines_{};  // per stack: its tight lines bd[*][c], 3 bits
+  std::array<unsigned, 3> tightStackBoxes_{};  // per stack: its tight boxes, bit b for band b
   Word tightCrossLines_ = 0;
+  Word singleCrossLines_ = 0;  // tight lines bd[*][c] outside tight stacks
 };
 
 bool Less(const State& a, const State& b) {
@@ -608,29 +685,12 @@ bool Less(const State& a, const State& b) {
   return false;
 }
 
-// Budget of the flat-order search before the second method takes over. Boards with much freedom
-// finish far inside it; hard ones leave it early.
-constexpr long kFlatOrderBudget = 20;
+enum class Outcome { kFound, kNone, kOutOfBudget };
 
-std::optional<State> LeastCompletion(const Search& search, State root) {
-  if (!search.Propagate(root, kAllUnits)) {
-    return std::nullopt;
-  }
-
-  std::array<State, 2> found;
-  const int count = search.Count(root, 2, found);
-  if (count < 2) {
-    return count == 1 ? std::optional<State>(found[0]) : std::nullopt;
-  }
-
-  long budget = kFlatOrderBudget;
-  State flat = root;
-  if (search.FirstInOrder(flat, budget) == 1) {
-    return flat;
-  }
-  State best = Less(found[1], found[0]) ? found[1] : found[0];
-
-  // Walk: `fixed` agrees with best on every cell before `cell` and keeps all completions that do.
+// The walk (method 3 above): from two completions, the least one.
+Outcome Walk(Search& search, const State& root, std::array<State, 2>& found, State& best) {
+  best = Less(found[1], found[0]) ? found[1] : found[0];
+  // `fixed` agrees with best on every cell before `cell` and keeps all completions that do.
   State fixed = root;
   for (int cell = 0; cell < kCells; ++cell) {
     if ((fixed.open[cell / 27] & (Word{1} << (cell % 27))) == 0) {
@@ -643,7 +703,14 @@ std::optional<State> LeastCompletion(const Search& search, State root) {
         break;
       }
       State trial = fixed;
-      if (!search.Restrict(trial, cell, smaller) || search.Count(trial, 1, found) == 0) {
+      if (!search.Restrict(trial, cell, smaller)) {
+        break;
+      }
+      const int smallerFound = search.Count(trial, 1, found);
+      if (search.OutOfBudget()) {
+        return Outcome::kOutOfBudget;
+      }
+      if (smallerFound == 0) {
         break;
       }
       best = found[0];
@@ -651,7 +718,45 @@ std::optional<State> LeastCompletion(const Search& search, State root) {
     // best is a completion of fixed, so fixing its digit keeps a completion.
     search.Restrict(fixed, cell, 1U << DigitAt(best, cell));
   }
-  return best;
+  return Outcome::kFound;
+}
+
+// Node budgets of the first round; each further round has four times as many. Counting settles
+// boards with at most one completion, hard puzzles included; the flat-order search then settles
+// most boards with several, within few nodes; the walk takes the rest.
+constexpr long kFirstCountBudget = 1024;
+constexpr long kFirstFlatBudget = 256;
+
+std::optional<State> LeastCompletion(Search& search, State root) {
+  if (!search.Propagate(root, kAllUnits)) {
+    return std::nullopt;
+  }
+  // Every method is complete; the rounds let whichever suits the board finish first, so that a
+  // board that is hard for one of them is not left to it alone.
+  for (long round = 1;; round *= 4) {
+    search.SetBudget(kFirstCountBudget * round);
+    std::array<State, 2> found;
+    const int count = search.Count(root, 2, found);
+    const bool counted = !search.OutOfBudget();
+    if (counted && count < 2) {
+      return count == 1 ? std::optional<State>(found[0]) : std::nullopt;
+    }
+
+    search.SetBudget(kFirstFlatBudget * round);
+    State flat = root;
+    const int quick = search.FirstInOrder(flat);
+    if (quick >= 0) {
+      return quick == 1 ? std::optional<State>(flat) : std::nullopt;
+    }
+
+    if (counted) {
+      search.SetBudget(kFirstCountBudget * round);
+      State best;
+      if (Walk(search, root, found, best) == Outcome::kFound) {
+        return best;
+      }
+    }
+  }
 }
 
 // The digit index of an entry, or -1 for "" and for any text that is not one digit 1..9.
@@ -727,7 +832,7 @@ bool SolveSudoku(TBoard& bd) {
     }
   }
 
-  const Search search(tight);
+  Search search(tight);
   const std::optional<State> result = LeastCompletion(search, root);
   if (!result) {
     return false;
