@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "model/board.h"
+#include "tests/view/painter_fakes.h"
 #include "view/board_view.h"
 #include "view/candidate_geometry.h"
 #include "view/cell_painter.h"
@@ -36,21 +37,10 @@ class QtEnvironment : public ::testing::Environment {
 
 const auto* const g_qtEnvironment = ::testing::AddGlobalTestEnvironment(new QtEnvironment);
 
-class View : public BoardView {
- public:
-  int Col() const override { return 0; }
-  int Row() const override { return 0; }
-  int ColCount() const override { return 9; }
-  int RowCount() const override { return 9; }
-  void setRow(int) override {}
-  void setFocus() override {}
-  void scrollToFirstColumn() override {}
-  void scrollToFirstRow() override {}
-  bool EditorMode() const override { return false; }
-  int DefaultRowHeight() const override { return rowHeight; }
-  int rowHeight = kCell;
-
+// A board view whose rows are one test cell high.
+struct View : testing::FakeBoardView {
   static constexpr int kCell = 48;
+  View() { rowHeight = kCell; }
 };
 
 constexpr int kDpi = 96;

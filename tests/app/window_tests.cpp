@@ -12,7 +12,6 @@
 #include <QTimer>
 #include <QWindow>
 #include <cstdlib>
-#include <fstream>
 #include <memory>
 #include <string>
 
@@ -23,17 +22,10 @@
 namespace kavelt {
 namespace {
 
-// The first puzzle of a shared set, as 81 characters row by row, '.' for an empty cell.
-std::string FirstPuzzle(const std::string& file) {
-  std::ifstream in(std::string(KAVELT_PUZZLE_DIR) + "/" + file);
-  std::string line;
-  while (std::getline(in, line)) {
-    if (!line.empty() && line[0] != '#') {
-      return line.substr(0, 81);
-    }
-  }
-  return {};
-}
+// A uniquely solvable puzzle (the first of the shared qqwing expert set), row by row, '.' for an
+// empty cell.
+constexpr std::string_view kPuzzle =
+    ".6..3.5....9..4.....4.5.8.6.5.....3...71.....39.......4...8..1.9..7...8..78.4...3";
 
 // A shown, active window whose keys go through the window's focus like real key presses.
 class WindowTest : public ::testing::Test {
@@ -66,7 +58,8 @@ class WindowTest : public ::testing::Test {
   void click(QWidget* widget) { QTest::mouseClick(widget, Qt::LeftButton); }
 
   // Types the puzzle's givens into the board through clicks and digit keys.
-  void typePuzzle(const std::string& puzzle) {
+  void typePuzzle(std::string_view puzzle) {
+    ASSERT_EQ(puzzle.size(), 81u);
     for (int k = 0; k < 81; ++k) {
       if (puzzle[k] >= '1' && puzzle[k] <= '9') {
         clickCell(k % 9, k / 9);
@@ -271,7 +264,7 @@ TEST_F(WindowTest, DeleteEmptiesTheTextWhileBackspaceClearsTheCell) {
 }
 
 TEST_F(WindowTest, ClrEmptiesTheBoardAndEndsAssistMode) {
-  typePuzzle(FirstPuzzle("qqwing-expert.txt"));
+  typePuzzle(kPuzzle);
   click(form->hojo);
   ASSERT_TRUE(board().autoCandidate);
   click(form->Button5);
@@ -404,8 +397,7 @@ TEST_F(WindowTest, TheSelectedCellStaysMarkedWhenTheBoardLosesTheFocus) {
 }
 
 TEST_F(WindowTest, AfterGetARightAnswerIsBlueAndAWrongOneRed) {
-  const std::string puzzle = FirstPuzzle("qqwing-expert.txt");
-  ASSERT_EQ(puzzle.size(), 81u);
+  const std::string_view puzzle = kPuzzle;
   typePuzzle(puzzle);
   click(form->hojo);
   ASSERT_TRUE(board().autoCandidate);
