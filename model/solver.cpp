@@ -149,6 +149,17 @@ int CountBits(Word w) {
   return static_cast<int>((w * 0x01010101U) >> 24);
 }
 
+// Number of set bits per nibble of w.
+constexpr Word NibbleCounts(Word w) {
+  w = w - ((w >> 1) & 0x55555555U);
+  return (w & 0x33333333U) + ((w >> 2) & 0x33333333U);
+}
+
+// Nibble values (each at most 15) summed per byte.
+constexpr Word ByteCounts(Word nibbles) {
+  return (nibbles & 0x0F0F0F0FU) + ((nibbles >> 4) & 0x0F0F0F0FU);
+}
+
 // Tables for the analysis of one digit in one band whose three lines and three boxes are tight:
 // the digit stands once in each line and once in each box, so the boxes take it on the three
 // lines in one of six orders. A segment is where a line meets a box; segment bit 3 * i + k is line
@@ -263,13 +274,18 @@ constexpr std::array<std::uint32_t, 512> MakeSpreadDigits() {
 }
 constexpr std::array<std::uint32_t, 512> kSpreadDigits = MakeSpreadDigits();
 
-// Which digits (bit d for digit d + 1) are still possible in an open cell.
+// Which digits (bit d for digit d + 1) are still possible in an open cell. The words of two
+// digits are read as one 64-bit word, so that one shift and one mask take bit p of both: digit d
+// lands on bit d, digit d + 1 on bit d + 32, which the last step folds onto bit d + 1.
 unsigned DigitsOf(const State& s, int b, int p) {
-  unsigned digits = 0;
-  for (int d = 0; d < kDigits; ++d) {
-    digits |= ((s.where[b][d] >> p) & 1U) << d;
+  const std::array<Word, kDigits>& w = s.where[b];
+  constexpr std::uint64_t kBothLow = 0x100000001ULL;
+  std::uint64_t x = 0;
+  for (int d = 0; d + 1 < kDigits; d += 2) {
+    const std::uint64_t pair = w[d] | std::uint64_t{w[d + 1]} << 32;
+    x |= ((pair >> p) & kBothLow) << d;
   }
-  return digits;
+  return (static_cast<unsigned>(x | (x >> 31)) & 0xFFU) | ((w[8] >> p) & 1U) << 8;
 }
 
 // The digit index of a cell that holds a digit in s, or -1.
@@ -421,10 +437,8 @@ class Search {
 
   // Puts digit d into an open cell where it is possible and strikes it from the cell's peers.
   static void Place(State& s, int d, int b, Word bit, std::uint32_t& changed) {
-    const int p = std::countr_zero(bit);
-    unsigned had = 0;
+    const unsigned had = DigitsOf(s, b, std::countr_zero(bit));
     for (int e = 0; e < kDigits; ++e) {
-      had |= ((s.where[b][e] >> p) & 1U) << e;
       s.where[b][e] &= ~bit;
     }
     changed |= kSpreadDigits[had & ~(1U << d)] << b;
@@ -637,11 +651,17 @@ class Search {
         const int d1 = std::countr_zero(digits);
         const int d2 = std::countr_zero(digits & (digits - 1));
         // Open peers that lose a digit either way, twice over those left with one digit then.
-        int n = 0;
+        // The bits are counted side by side: per nibble first (at most 4 + 4 + 4 per nibble),
+        // then per byte, where the weighted sum stays below 256.
+        Word hits = 0;
+        Word pairHits = 0;
         for (int pb = 0; pb < kBands; ++pb) {
           const Word hit = kPeers[at][pb] & s.open[pb] & (s.where[pb][d1] | s.where[pb][d2]);
-          n += CountBits(hit) + 2 * CountBits(hit & pairs[pb]);
+          hits += NibbleCounts(hit);
+          pairHits += NibbleCounts(hit & pairs[pb]);
         }
+        const Word bytes = ByteCounts(hits) + 2 * ByteCounts(pairHits);
+        const int n = static_cast<int>((bytes * 0x01010101U) >> 24);
         if (n > most) {
           most = n;
           cell = at;
