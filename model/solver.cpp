@@ -493,6 +493,9 @@ class Search {
   bool AnalyseBand(State& s, int d, int b, std::uint32_t& changed) const {
     // Repeats until nothing changes, so that the mark of (d, b) can be cleared at the end: only
     // this function and its own placements change where[b][d] meanwhile.
+    if (bandTight_[b]) {
+      return AnalyseTightBand(s, d, b, changed);
+    }
     for (;;) {
       // Tight lines and boxes of the band that still lack d; their cells for d are all open.
       const std::uint32_t lines = (tight_ & ~s.solved[d]) >> LineUnit(3 * b) & 7U;
@@ -528,6 +531,41 @@ class Search {
         if (cells == 0) {
           return false;
         }
+        single = AtMostOne(cells) ? cells : single;
+      }
+      if (single == 0) {
+        break;
+      }
+      Place(s, d, b, single, changed);
+    }
+    changed &= ~Mark(d, b);
+    return true;
+  }
+
+  // AnalyseBand for a band whose lines and boxes are all tight. There every line and every box
+  // holds d once, so the band lacks d in as many lines as boxes, and an allowed order leaves each
+  // box a cell for d.
+  bool AnalyseTightBand(State& s, int d, int b, std::uint32_t& changed) const {
+    for (;;) {
+      const std::uint32_t boxes = ~s.solved[d] >> BoxUnit(b, 0) & 7U;
+      if (boxes == 0) {
+        break;
+      }
+      Word w = s.where[b][d];
+      const int present = kBand.boxesOfLine[w & kLineField] |
+                          kBand.boxesOfLine[(w >> 9) & kLineField] << 3 |
+                          kBand.boxesOfLine[w >> 18] << 6;
+      const int allowed = kBand.allowed[present];
+      if (allowed == 0) {
+        return false;
+      }
+      w &= kBand.cellsOf[allowed] | ~s.open[b];
+      s.where[b][d] = w;
+      // A line with one cell left makes that cell the only one of its box as well (the box
+      // orders leave the box no other line), so the boxes alone are checked.
+      Word single = 0;
+      for (std::uint32_t todo = boxes; todo != 0; todo &= todo - 1) {
+        const Word cells = w & (kBoxInBand << (3 * std::countr_zero(todo)));
         single = AtMostOne(cells) ? cells : single;
       }
       if (single == 0) {
