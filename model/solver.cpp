@@ -564,9 +564,9 @@ class Search {
       // A line with one cell left makes that cell the only one of its box as well (the box
       // orders leave the box no other line), so the boxes alone are checked.
       Word single = 0;
-      for (std::uint32_t todo = boxes; todo != 0; todo &= todo - 1) {
-        const Word cells = w & (kBoxInBand << (3 * std::countr_zero(todo)));
-        single = AtMostOne(cells) ? cells : single;
+      for (int k = 0; k < 3; ++k) {
+        const Word cells = w & (kBoxInBand << (3 * k));
+        single = ((boxes >> k) & 1U) != 0 && AtMostOne(cells) ? cells : single;
       }
       if (single == 0) {
         break;
