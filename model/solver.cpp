@@ -253,6 +253,24 @@ struct State {
   std::array<std::uint32_t, kDigits> solved{};  // per digit: the units where it stands
 };
 
+// Per bit p of a band: the cells of its line bd[r][*] and its box, and those of its line
+// bd[*][c] in any band.
+struct PlaceMask {
+  Word lineAndBox;
+  Word column;
+};
+
+constexpr std::array<PlaceMask, 27> MakePlaceMasks() {
+  std::array<PlaceMask, 27> t{};
+  for (int p = 0; p < 27; ++p) {
+    const int c = p % 9;
+    t[p].lineAndBox = (kLineField << (p - c)) | (kBoxInBand << (c - c % 3));
+    t[p].column = kColumnInBand << c;
+  }
+  return t;
+}
+constexpr std::array<PlaceMask, 27> kPlaceMasks = MakePlaceMasks();
+
 // Bit 3 * d + b marks digit d in band b as changed since it was last examined.
 constexpr std::uint32_t Mark(int d, int b) {
   return 1U << (3 * d + b);
@@ -448,20 +466,19 @@ class Search {
   // Place for a cell where no other digit is possible.
   static void PlaceAlone(State& s, int d, int b, Word bit, std::uint32_t& changed) {
     const int p = std::countr_zero(bit);
-    const int c = p % 9;
     s.open[b] &= ~bit;
     s.solved[d] |= kUnitsOfCell[27 * b + p];
-    const Word lineAndBox = (kLineField << (p - c)) | (kBoxInBand << (c - c % 3));
-    s.where[b][d] = (s.where[b][d] & ~lineAndBox) | bit;
-    changed |= Mark(d, b);
-    // The rest of the line bd[*][c], in the other bands; written without branches, which the
-    // processor would often mispredict here.
+    // The line bd[*][c] in every band; written without branches, which the processor would often
+    // mispredict here. In band b those cells lie in the cell's box, cleared below anyway.
+    const Word column = kPlaceMasks[p].column;
     for (int other = 0; other < kBands; ++other) {
       const Word before = s.where[other][d];
-      const Word after = other == b ? before : before & ~(kColumnInBand << c);
+      const Word after = before & ~column;
       s.where[other][d] = after;
       changed |= after != before ? Mark(d, other) : 0U;
     }
+    s.where[b][d] = (s.where[b][d] & ~kPlaceMasks[p].lineAndBox) | bit;
+    changed |= Mark(d, b);
   }
 
  private:
