@@ -336,6 +336,7 @@ class Search {
       }
       stackTight_[t] = tightStackLines_[t] == 7U && tightStackBoxes_[t] == 7U;
     }
+    allStacksTight_ = stackTight_[0] && stackTight_[1] && stackTight_[2];
     singleCrossLines_ = tightCrossLines_;
     for (int t = 0; t < 3; ++t) {
       if (stackTight_[t]) {
@@ -602,6 +603,9 @@ class Search {
     if (done == kLineField) {
       return true;
     }
+    if (allStacksTight_) {
+      return CrossTightStacks(s, d, changed);
+    }
     std::array<Word, kBands> w{s.where[0][d], s.where[1][d], s.where[2][d]};
     std::array<Word, kBands> lines{};  // per band: the lines bd[*][c] that hold d there
     Word once = 0;
@@ -656,6 +660,40 @@ class Search {
         if (cells != 0) {
           Place(s, d, b, cells, changed);
           break;
+        }
+      }
+    }
+    return true;
+  }
+
+  // CrossLines when every stack is tight throughout: the box orders alone, which also cover the
+  // lines bd[*][c].
+  bool CrossTightStacks(State& s, int d, std::uint32_t& changed) const {
+    std::array<Word, kBands> lines{};  // per band: the lines bd[*][c] that hold d there
+    for (int b = 0; b < kBands; ++b) {
+      const Word w = s.where[b][d];
+      lines[b] = (w & kLineField) | ((w >> 9) & kLineField) | (w >> 18);
+    }
+    if ((lines[0] | lines[1] | lines[2]) != kLineField) {
+      return false;  // a line bd[*][c] with no place for d
+    }
+    const Word segments =
+        kStackSegments[lines[0]] | kStackSegments[lines[1]] << 1 | kStackSegments[lines[2]] << 2;
+    for (int t = 0; t < 3; ++t) {
+      const int present = static_cast<int>((segments >> (9 * t)) & kLineField);
+      const int allowed = kBand.allowed[present];
+      if (allowed == present) {
+        continue;
+      }
+      if (allowed == 0) {
+        return false;
+      }
+      for (int b = 0; b < kBands; ++b) {
+        const Word drop = ((lines[b] >> (3 * t)) & 7U) & ~Gather3(allowed >> b);
+        const Word cells = kColumnInBand * (drop << (3 * t)) & s.open[b] & s.where[b][d];
+        if (cells != 0) {
+          s.where[b][d] &= ~cells;
+          changed |= Mark(d, b);
         }
       }
     }
@@ -747,6 +785,7 @@ class Search {
   std::array<unsigned, 3> tightStackBoxes_{};  // per stack: its tight boxes, bit b for band b
   Word tightCrossLines_ = 0;
   Word singleCrossLines_ = 0;  // tight lines bd[*][c] outside tight stacks
+  bool allStacksTight_ = false;
 };
 
 bool Less(const State& a, const State& b) {
