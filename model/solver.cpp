@@ -472,11 +472,12 @@ class Search {
     // The line bd[*][c] in every band; written without branches, which the processor would often
     // mispredict here. In band b those cells lie in the cell's box, cleared below anyway.
     const Word column = kPlaceMasks[p].column;
+    const std::uint32_t mark = Mark(d, 0);
     for (int other = 0; other < kBands; ++other) {
       const Word before = s.where[other][d];
       const Word after = before & ~column;
       s.where[other][d] = after;
-      changed |= after != before ? Mark(d, other) : 0U;
+      changed |= after != before ? mark << other : 0U;
     }
     s.where[b][d] = (s.where[b][d] & ~kPlaceMasks[p].lineAndBox) | bit;
     changed |= Mark(d, b);
