@@ -637,15 +637,7 @@ class Search {
       if (allowed == 0 && stackTight_[t]) {
         return false;
       }
-      for (int b = 0; b < kBands; ++b) {
-        const Word drop = ((lines[b] >> (3 * t)) & 7U) & ~Gather3(allowed >> b);
-        const Word cells = kColumnInBand * (drop << (3 * t)) & s.open[b] & s.where[b][d];
-        if (cells != 0) {
-          s.where[b][d] &= ~cells;
-          changed |= Mark(d, b);
-          dropped = true;
-        }
-      }
+      dropped |= DropOutsideAllowed(s, d, lines, t, allowed, changed);
     }
     if (dropped) {
       return true;  // examined again through the marks
@@ -665,6 +657,23 @@ class Search {
       }
     }
     return true;
+  }
+
+  // Takes d out of the open cells of stack t whose segments (the lines bd[*][c] of each band)
+  // the allowed box orders exclude. True when a cell lost d.
+  static bool DropOutsideAllowed(State& s, int d, const std::array<Word, kBands>& lines, int t,
+                                 int allowed, std::uint32_t& changed) {
+    bool dropped = false;
+    for (int b = 0; b < kBands; ++b) {
+      const Word drop = ((lines[b] >> (3 * t)) & 7U) & ~Gather3(allowed >> b);
+      const Word cells = kColumnInBand * (drop << (3 * t)) & s.open[b] & s.where[b][d];
+      if (cells != 0) {
+        s.where[b][d] &= ~cells;
+        changed |= Mark(d, b);
+        dropped = true;
+      }
+    }
+    return dropped;
   }
 
   // CrossLines when every stack is tight throughout: the box orders alone, which also cover the
@@ -689,14 +698,7 @@ class Search {
       if (allowed == 0) {
         return false;
       }
-      for (int b = 0; b < kBands; ++b) {
-        const Word drop = ((lines[b] >> (3 * t)) & 7U) & ~Gather3(allowed >> b);
-        const Word cells = kColumnInBand * (drop << (3 * t)) & s.open[b] & s.where[b][d];
-        if (cells != 0) {
-          s.where[b][d] &= ~cells;
-          changed |= Mark(d, b);
-        }
-      }
+      DropOutsideAllowed(s, d, lines, t, allowed, changed);
     }
     return true;
   }
