@@ -22,8 +22,8 @@
 namespace kavelt {
 namespace {
 
-// A uniquely solvable puzzle (the first of the qqwing expert set in data/puzzles), row by row, '.' for an
-// empty cell.
+// A uniquely solvable puzzle (the first of the qqwing expert set in data/puzzles), row by row,
+// '.' for an empty cell.
 constexpr std::string_view kPuzzle =
     ".6..3.5....9..4.....4.5.8.6.5.....3...71.....39.......4...8..1.9..7...8..78.4...3";
 

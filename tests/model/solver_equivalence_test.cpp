@@ -249,8 +249,8 @@ std::vector<TBoard> ReadPuzzles() {
   return puzzles;
 }
 
-// A puzzle of the sets in data/puzzles with up to 45 cells of its solution filled in (the plain search
-// rarely finishes the bare puzzles), then as it is, with a filled cell emptied (several
+// A puzzle of the sets in data/puzzles with up to 45 cells of its solution filled in (the plain
+// search rarely finishes the bare puzzles), then as it is, with a filled cell emptied (several
 // completions) or with a filled cell changed to another digit (mostly no completion).
 TBoard PuzzleBoard(const std::vector<TBoard>& puzzles, Random& rnd) {
   TBoard bd = puzzles[rnd.Below(static_cast<int>(puzzles.size()))];
