@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
+#include <stdlib.h>
 #include <sys/wait.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -22,12 +24,37 @@ std::string ReadFile(const std::string& path) {
   return text.str();
 }
 
+// A folder of its own under gtest's temporary folder, removed with everything in it. ctest runs
+// the cases of this file as parallel processes, so no two may share a file name.
+class TempFolder {
+ public:
+  TempFolder() {
+    std::string pattern = ::testing::TempDir() + "kavelt_solve_XXXXXX";
+    if (::mkdtemp(pattern.data()) != nullptr) {
+      path_ = pattern;
+    }
+  }
+  ~TempFolder() {
+    if (!path_.empty()) {
+      std::error_code ignored;
+      std::filesystem::remove_all(path_, ignored);
+    }
+  }
+  TempFolder(const TempFolder&) = delete;
+  TempFolder& operator=(const TempFolder&) = delete;
+  const std::string& path() const { return path_; }
+
+ private:
+  std::string path_;
+};
+
 // Runs kavelt-solve with `input` on standard input.
 Result Solve(const std::string& input, const std::string& args = "") {
-  const std::string dir = ::testing::TempDir();
-  const std::string in = dir + "kavelt_solve_in.txt";
-  const std::string out = dir + "kavelt_solve_out.txt";
-  const std::string err = dir + "kavelt_solve_err.txt";
+  const TempFolder folder;
+  EXPECT_FALSE(folder.path().empty()) << "no temporary folder in " << ::testing::TempDir();
+  const std::string in = folder.path() + "/in.txt";
+  const std::string out = folder.path() + "/out.txt";
+  const std::string err = folder.path() + "/err.txt";
   std::ofstream(in, std::ios::binary) << input;
   const std::string command = std::string("'") + KAVELT_SOLVE_PATH + "' " + args + " < '" + in +
                               "' > '" + out + "' 2> '" + err + "'";
