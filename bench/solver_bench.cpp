@@ -25,9 +25,9 @@
 #include "model/assist.h"
 #include "model/board.h"
 #include "model/solver.h"
-#include "tests/model/adversarial_boards.h"
-#include "tests/model/board_text.h"
-#include "tests/model/reference_solver.h"
+#include "tests/support/adversarial_boards.h"
+#include "tests/support/board_text.h"
+#include "tests/support/reference_solver.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "model/board.h"
-#include "tests/view/painter_fakes.h"
+#include "tests/support/painter_fakes.h"
 #include "view/board_view.h"
 #include "view/candidate_geometry.h"
 #include "view/cell_painter.h"

@@ -5,7 +5,7 @@
 #include <array>
 #include <string>
 
-#include "tests/model/board_text.h"
+#include "tests/support/board_text.h"
 
 namespace kavelt::oracle {
 namespace {

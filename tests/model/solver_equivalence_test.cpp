@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "model/solver.h"
-#include "tests/model/board_text.h"
-#include "tests/model/reference_solver.h"
+#include "tests/support/board_text.h"
+#include "tests/support/reference_solver.h"
 
 namespace kavelt {
 namespace {

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "tests/model/adversarial_boards.h"
-#include "tests/model/board_text.h"
 #include "tests/model/qqwing_oracle.h"
+#include "tests/support/adversarial_boards.h"
+#include "tests/support/board_text.h"
 
 namespace kavelt {
 namespace {

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "model/board.h"
-#include "tests/view/painter_fakes.h"
+#include "tests/support/painter_fakes.h"
 
 namespace kavelt {
 namespace {

@@ -1,4 +1,4 @@
-#include "tests/model/reference_solver.h"
+#include "tests/support/reference_solver.h"
 
 #include <string>
 
