@@ -101,6 +101,24 @@ class WindowTest : public ::testing::Test {
 const QColor kPureRed(255, 0, 0);
 const QColor kPureBlue(0, 0, 255);
 
+// Right after start: an empty board in entry mode, both modes off, candidates at 15 points.
+TEST_F(WindowTest, StartsWithAnEmptyBoardInEntryMode) {
+  const BoardState& state = board();
+  for (int c = 0; c < 9; ++c) {
+    for (int r = 0; r < 9; ++r) {
+      EXPECT_EQ(state.Cells(c, r), "");
+      EXPECT_EQ(state.atai[c][r], "");
+      EXPECT_FALSE(state.mon[c][r]);
+      EXPECT_FALSE(state.myAnswer[c][r]);
+      EXPECT_EQ(state.solution[c][r], "");
+    }
+  }
+  EXPECT_FALSE(state.autoCandidate);
+  EXPECT_FALSE(state.memoMode);
+  EXPECT_FALSE(state.calcLayout);
+  EXPECT_EQ(state.CandidateFontSize, 15);
+}
+
 TEST_F(WindowTest, WindowIsStayOnTopWithMinimizeButNoMaximize) {
   EXPECT_EQ(form->windowTitle(), "Kavelt");
   const Qt::WindowFlags flags = form->windowFlags();
@@ -243,24 +261,37 @@ TEST_F(WindowTest, ArrowsAndEnterMoveTheSelectionWithinTheBoard) {
 }
 
 TEST_F(WindowTest, DeleteEmptiesTheTextWhileBackspaceClearsTheCell) {
-  click(form->hojo);  // assist mode on an empty board
+  // Column 0 holds 1..8 below (0, 0): GET writes 9, its only candidate, there with the list "9".
+  for (int r = 1; r <= 8; ++r) {
+    clickCell(0, r);
+    type(static_cast<char>('0' + r));
+  }
+  click(form->hojo);
   ASSERT_TRUE(board().autoCandidate);
+  ASSERT_EQ(board().Cells(0, 0), "9");
+  ASSERT_EQ(board().atai[0][0], "9");
   clickCell(0, 0);
-  type('5');
-  ASSERT_EQ(board().atai[0][1], "12346789");
-
   press(Qt::Key_Delete);
   EXPECT_EQ(board().Cells(0, 0), "");
-  EXPECT_TRUE(board().mon[0][0]);
-  EXPECT_TRUE(board().myAnswer[0][0]);
-  EXPECT_EQ(board().atai[0][1], "12346789");  // no candidate upkeep on Delete
-  EXPECT_EQ(board().atai[0][0], "");
+  EXPECT_EQ(board().atai[0][0], "9") << "Delete keeps the candidate list";
+  EXPECT_FALSE(board().mon[0][0]);
+
+  // A typed answer keeps its flags, and its peers get nothing back. Row r holds its digit r in
+  // column 0, so (4, 3) lacks 3 and, once 5 is typed into (4, 4), 5.
+  clickCell(4, 4);
+  type('5');
+  ASSERT_EQ(board().atai[4][3], "1246789");
+  press(Qt::Key_Delete);
+  EXPECT_EQ(board().Cells(4, 4), "");
+  EXPECT_TRUE(board().mon[4][4]);
+  EXPECT_TRUE(board().myAnswer[4][4]);
+  EXPECT_EQ(board().atai[4][3], "1246789");  // no candidate upkeep on Delete
 
   press(Qt::Key_Backspace);
-  EXPECT_FALSE(board().mon[0][0]);
-  EXPECT_FALSE(board().myAnswer[0][0]);
-  EXPECT_EQ(board().atai[0][0], "123456789");
-  EXPECT_EQ(board().atai[0][1], "123456789");
+  EXPECT_FALSE(board().mon[4][4]);
+  EXPECT_FALSE(board().myAnswer[4][4]);
+  EXPECT_EQ(board().atai[4][4], "12356789");
+  EXPECT_EQ(board().atai[4][3], "12456789");
 }
 
 TEST_F(WindowTest, ClrEmptiesTheBoardAndEndsAssistMode) {
@@ -318,9 +349,8 @@ TEST_F(WindowTest, UpButtonsMoveTheWindowUpWithoutLimit) {
   EXPECT_EQ(form->Top(), -500);
   EXPECT_EQ(form->Left(), 0);
   EXPECT_EQ(form->size(), size);
-  // A right-button press and release on the strip leave the window where it is.
-  QTest::mouseClick(form->Panel1, Qt::RightButton);
-  EXPECT_EQ(form->Top(), -500);
+  // Dragging by the strip needs a window manager: the end-to-end test drag_strip holds it, for
+  // the left button and the right one.
 }
 
 TEST_F(WindowTest, CellsFitTheBoardClientArea) {

@@ -97,6 +97,77 @@ TEST_F(AssistPassTest, SinglesAreWrittenOncePerPassAndFilledWaveByWave) {
   EXPECT_EQ(before, kSolution);
 }
 
+// Every list of a pass is computed before any single is written: a single that would leave a
+// peer with one candidate does not make that peer a single in the same pass, only in the next.
+TEST_F(AssistPassTest, ASingleDoesNotCascadeWithinOnePass) {
+  // Row 0 holds 1..7, so (0, 0) and (1, 0) may take 8 or 9; column 0 also holds 9 (at row 3), so
+  // (0, 0) has the single 8, and (1, 0) would be left with 9 once that is written.
+  LoadPuzzle(board,
+             "..1234567"
+             "........."
+             "........."
+             "9........"
+             "........."
+             "........."
+             "........."
+             "........."
+             ".........");
+  RunAssistPass(board, rec);
+  EXPECT_EQ(board.Cells(0, 0), "8");
+  EXPECT_EQ(board.atai[0][0], "8");
+  EXPECT_EQ(board.Cells(1, 0), "");
+  EXPECT_EQ(board.atai[1][0], "89");
+
+  RunAssistPass(board, rec);
+  EXPECT_TRUE(board.mon[0][0]);
+  EXPECT_EQ(board.atai[1][0], "9");
+  EXPECT_EQ(board.Cells(1, 0), "9");
+}
+
+// A cell emptied by Delete keeps its fixed flag (and answer flag) through GET, which still gives
+// it its list and, where that list is one digit, writes it.
+TEST_F(AssistPassTest, EmptyFixedCellsGetTheirListAndTheirSingle) {
+  // Column 0 holds 1..8 below (0, 0), whose only candidate is then 9.
+  const std::string_view column =
+      "........."
+      "1........"
+      "2........"
+      "3........"
+      "4........"
+      "5........"
+      "6........"
+      "7........"
+      "8........";
+  struct Case {
+    const char* what;
+    std::string_view rows;
+    bool answer;  // a deleted answer, or a deleted given
+    const char* list;
+    const char* text;
+  } cases[] = {
+      {"deleted answer, several candidates", "", true, "123456789", ""},
+      {"deleted given, several candidates", "", false, "123456789", ""},
+      {"deleted answer, one candidate", column, true, "9", "9"},
+      {"deleted given, one candidate", column, false, "9", "9"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ClearBoard(board);
+    if (!c.rows.empty()) {
+      LoadPuzzle(board, c.rows);
+    }
+    board.mon[0][0] = true;  // typed (or given) and then deleted
+    board.myAnswer[0][0] = c.answer;
+
+    RunAssistPass(board, rec);
+
+    EXPECT_TRUE(board.mon[0][0]);
+    EXPECT_EQ(board.myAnswer[0][0], c.answer);
+    EXPECT_EQ(board.atai[0][0], c.list);
+    EXPECT_EQ(board.Cells(0, 0), c.text);
+  }
+}
+
 TEST_F(AssistPassTest, EmptyBoardGetsFullListsAndTheFirstCompletion) {
   RunAssistPass(board, rec);
   for (int c = 0; c < 9; ++c) {

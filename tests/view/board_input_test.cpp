@@ -229,6 +229,111 @@ TEST_F(BoardInputTest, DeleteKeepsTheFlagsWhileBackspaceClearsAndRecomputes) {
   }
 }
 
+// Delete empties the cell text and nothing else, whatever the cell held: a single written by GET
+// keeps its list, a fixed cell its flags, and no peer gets a digit back.
+TEST_F(BoardInputTest, DeleteEmptiesOnlyTheText) {
+  // Column 0 holds 1..8 below (0, 0), whose only candidate is 9.
+  const std::string_view rows =
+      "........."
+      "1........"
+      "2........"
+      "3........"
+      "4........"
+      "5........"
+      "6........"
+      "7........"
+      "8........";
+  struct Case {
+    const char* what;
+    int gets;             // GET presses before Delete
+    bool typedAfterGets;  // 9 typed into (0, 0) after them
+    const char* list;     // the cell's list before and after Delete
+    bool fixed;
+    bool answer;
+  } cases[] = {
+      {"single written by GET", 1, false, "9", false, false},
+      {"single taken into the puzzle by a second GET", 2, false, "9", true, false},
+      {"typed answer", 1, true, "", true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ClearBoard(board);
+    LoadPuzzle(board, rows);
+    for (int i = 0; i < c.gets; ++i) {
+      get();
+    }
+    select(0, 0);
+    if (c.typedAfterGets) {
+      typeDigit('9');
+    }
+    ASSERT_EQ(board.Cells(0, 0), "9");
+    ASSERT_EQ(board.atai[0][0], c.list);
+    const auto lists = board.atai;
+    rec.events.clear();
+
+    EXPECT_EQ(keyDown(kVkDelete), 0);
+
+    EXPECT_EQ(board.Cells(0, 0), "");
+    EXPECT_EQ(board.atai, lists) << "Delete changes no candidate list";
+    EXPECT_EQ(board.mon[0][0], c.fixed);
+    EXPECT_EQ(board.myAnswer[0][0], c.answer);
+    EXPECT_EQ(rec.events, (std::vector<std::string>{"cell 0,0", "repaint"}));
+  }
+}
+
+// In assist mode a typed digit leaves the lists of its empty, unfixed peers, and only theirs.
+TEST_F(BoardInputTest, TypedDigitIsTrimmedOnlyFromEmptyUnfixedPeers) {
+  LoadPuzzle(board, kPuzzle);
+  get();
+  // (2, 1) typed, deleted and then given its list by a second GET: an empty peer of (2, 3) that
+  // is still fixed.
+  select(2, 1);
+  typeDigit('9');
+  keyDown(kVkDelete);
+  get();
+  struct Cell {
+    const char* what;
+    int c, r;
+    const char* list;  // before and after 2 is typed into (2, 3)
+    const char* after;
+  } cells[] = {
+      {"empty fixed peer", 2, 1, "247", "247"},
+      {"empty unfixed peer", 1, 3, "125", "15"},
+      {"single of GET, a peer", 1, 4, "2", "2"},
+      {"empty cell that is no peer", 7, 0, "1249", "1249"},
+  };
+  for (const Cell& cell : cells) {
+    ASSERT_EQ(board.atai[cell.c][cell.r], cell.list) << cell.what;
+  }
+  ASSERT_TRUE(board.mon[2][1]);
+  ASSERT_FALSE(board.mon[1][4]);
+  ASSERT_EQ(board.Cells(1, 4), "2");
+
+  select(2, 3);
+  typeDigit('2');
+  for (const Cell& cell : cells) {
+    EXPECT_EQ(board.atai[cell.c][cell.r], cell.after) << cell.what;
+  }
+}
+
+// Backspace in assist mode gives every empty cell its computed list, also a cell that Delete
+// emptied and that is still fixed.
+TEST_F(BoardInputTest, BackspaceRecomputesTheListsOfEmptyFixedCellsToo) {
+  LoadPuzzle(board, kPuzzle);
+  get();
+  select(2, 1);
+  typeDigit('9');
+  keyDown(kVkDelete);
+  ASSERT_TRUE(board.mon[2][1]);
+  ASSERT_EQ(board.atai[2][1], "");
+  select(7, 0);
+  typeDigit('1');
+  backspace();
+  EXPECT_TRUE(board.mon[2][1]) << "Backspace elsewhere leaves the flags alone";
+  EXPECT_EQ(board.atai[2][1], CandidatesOf(board, 2, 1));
+  EXPECT_FALSE(board.atai[2][1].empty());
+}
+
 TEST_F(BoardInputTest, BeforeGetTypingChangesNoOtherList) {
   board.atai[0][5] = "123";
   select(0, 0);
