@@ -45,7 +45,12 @@ void RunAssistPass(BoardState& board, AssistUi& ui) {
 
   if (SolveSudoku(board.work)) {
     board.solution = board.work;
+    // A full board is taken as it stands, and givens that clash are not tested: such a
+    // "completion" is no solution, and answers are then judged by the conflict rule.
+    board.solutionValid = IsValidCompletion(board.solution);
   } else {
+    // Painting may run while the message is open: the older solution judges nothing from now on.
+    board.solutionValid = false;
     ui.showMessage(kUnsolvableMessage);
   }
 
