@@ -429,6 +429,55 @@ TEST_F(WindowTest, AfterGetARightAnswerIsBlueAndAWrongOneRed) {
   EXPECT_EQ(countInCell(cols[1], rows[1], kPureBlue), 0);
 }
 
+// After a GET whose solve fails, answers are painted as before GET: red on a repeat in their
+// column, row or box, black otherwise; never by the solution of an earlier puzzle.
+TEST_F(WindowTest, AfterAFailedGetAnswersAreJudgedOnlyByConflicts) {
+  for (const bool earlierSuccess : {false, true}) {
+    SCOPED_TRACE(earlierSuccess ? "after a solved puzzle and CLR" : "no solve ever succeeded");
+    click(form->Button5);
+    if (earlierSuccess) {
+      typePuzzle(kPuzzle);
+      click(form->hojo);
+      ASSERT_NE(board().solution[6][6], "");
+      click(form->Button5);
+    }
+    // Column 0 holds 1..8 below (0, 0) and row 0 holds 9: (0, 0) has no candidate left.
+    for (int r = 1; r <= 8; ++r) {
+      clickCell(0, r);
+      type(static_cast<char>('0' + r));
+    }
+    clickCell(1, 0);
+    type('9');
+    bool messageShown = false;
+    QTimer::singleShot(0, form.get(), [&] {
+      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      ASSERT_NE(box, nullptr);
+      messageShown = true;
+      box->button(QMessageBox::Ok)->click();
+    });
+    click(form->hojo);
+    ASSERT_TRUE(messageShown);
+    ASSERT_TRUE(board().autoCandidate);
+
+    // (5, 5) repeats the 5 of (0, 5); (6, 6) gets a digit that clashes with nothing and that
+    // the earlier puzzle's solution, if any, has not there.
+    ASSERT_EQ(board().Cells(5, 5), "");
+    ASSERT_EQ(board().Cells(6, 6), "");
+    clickCell(5, 5);
+    type('5');
+    const char quiet = board().solution[6][6] == "1" ? '2' : '1';
+    clickCell(6, 6);
+    type(quiet);
+    clickCell(8, 0);
+    ASSERT_FALSE(HasConflict(board(), 6, 6));
+    EXPECT_GT(countInCell(5, 5, kPureRed), 0);
+    EXPECT_EQ(countInCell(5, 5, kPureBlue), 0);
+    EXPECT_GT(countInCell(6, 6, Qt::black), 0);
+    EXPECT_EQ(countInCell(6, 6, kPureRed), 0);
+    EXPECT_EQ(countInCell(6, 6, kPureBlue), 0);
+  }
+}
+
 TEST_F(WindowTest, CandidatesSitInTheirSlotsInBothLayouts) {
   clickCell(4, 4);
   click(form->CheckBox2);
