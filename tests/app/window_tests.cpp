@@ -198,6 +198,14 @@ TEST_F(WindowTest, DigitsEnterOrPencilAtTheSelectedCell) {
   type('a');
   press(Qt::Key_Space);
   EXPECT_EQ(board().Cells(4, 4), "");
+  // A digit held with Ctrl or Alt is a shortcut and enters nothing.
+  for (const Qt::KeyboardModifiers held :
+       {Qt::KeyboardModifiers(Qt::ControlModifier), Qt::KeyboardModifiers(Qt::AltModifier),
+        Qt::ControlModifier | Qt::KeypadModifier}) {
+    QTest::keyClick(form->windowHandle(), Qt::Key_6, held);
+    EXPECT_EQ(board().Cells(4, 4), "") << held.toInt();
+    EXPECT_FALSE(board().mon[4][4]) << held.toInt();
+  }
   // Keypad digits act as the digit keys.
   QTest::keyClick(form->windowHandle(), Qt::Key_7, Qt::KeypadModifier);
   EXPECT_EQ(board().Cells(4, 4), "7");
