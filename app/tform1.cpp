@@ -23,6 +23,9 @@ constexpr int kPanel2Width = 134;
 constexpr int kPanel1Height = 24;
 constexpr int kMaxHeight = 1000;
 constexpr int kMaxWidth = 1200;
+// The client size of the design. Every control of the left column and every cell of the board is
+// whole at this size, so the window gets no smaller; every start size is larger.
+constexpr QSize kDesignClientSize(579, 470);
 
 QPushButton* MakeButton(QWidget* parent, const QString& caption, int left, int top, int width,
                         int height) {
@@ -103,7 +106,8 @@ TForm1::TForm1(QWidget* parent)
   connect(CheckBox2, &QCheckBox::toggled, this,
           [this](bool ticked) { input_->CheckBox2Click(ticked); });
 
-  resize(579, 470);
+  setMinimumSize(kDesignClientSize);
+  resize(kDesignClientSize);
   alignControls();
   FormCreate();
 }
@@ -154,7 +158,7 @@ void TForm1::setHeight(int value) {
 }
 
 void TForm1::resizeClient(int width, int height) {
-  const QSize wanted(width, height);
+  const QSize wanted = QSize(width, height).expandedTo(minimumSize());
   if (wanted == size()) {
     return;
   }

@@ -337,7 +337,7 @@ TEST_F(WindowTest, CellsFitTheBoardClientArea) {
     int cell;
     int free;
   };
-  for (const Case c : {Case{100, 10, 1}, Case{108, 10, 9}, Case{109, 11, 1}}) {
+  for (const Case c : {Case{451, 49, 1}, Case{459, 49, 9}, Case{460, 50, 1}}) {
     const QRect now = grid().contentsRect();
     form->resize(form->width() + c.client - now.width(), form->height() + c.client - now.height());
     ASSERT_EQ(grid().contentsRect().width(), c.client);
@@ -346,14 +346,34 @@ TEST_F(WindowTest, CellsFitTheBoardClientArea) {
     EXPECT_EQ(grid().DefaultRowHeight(), c.cell) << c.client;
     EXPECT_EQ(c.client - (grid().cellRect(8, 8).right() + 1), c.free) << c.client;
   }
-  // Too small for the board: the extents go to 0, never below, and painting copes.
-  for (const int client : {18, 1, 0}) {
-    const QRect now = grid().contentsRect();
-    form->resize(form->width() + client - now.width(), form->height() + client - now.height());
-    EXPECT_EQ(grid().DefaultColWidth(), 0) << client;
-    EXPECT_EQ(grid().DefaultRowHeight(), 0) << client;
-    EXPECT_FALSE(grid().grab().isNull()) << client;
+}
+
+// The window gets no smaller than its design size, where every control of the left column and
+// every cell stays whole.
+TEST_F(WindowTest, ShrinkingStopsAtTheDesignSize) {
+  const std::pair<QSize, QSize> askedAndGot[] = {{{578, 469}, {579, 470}},
+                                                 {{300, 600}, {579, 600}},
+                                                 {{700, 200}, {700, 470}},
+                                                 {{0, 0}, {579, 470}}};
+  for (const auto& [asked, got] : askedAndGot) {
+    form->resize(asked);
+    EXPECT_EQ(form->size(), got) << asked.width() << "x" << asked.height();
   }
+  form->setHeight(100);
+  form->setWidth(100);
+  ASSERT_EQ(form->size(), QSize(579, 470));
+  for (QWidget* control : form->Panel2->findChildren<QWidget*>()) {
+    EXPECT_TRUE(form->Panel2->contentsRect().contains(control->geometry()))
+        << control->metaObject()->className();
+  }
+  const QRect client = grid().contentsRect();
+  EXPECT_EQ(grid().DefaultColWidth(), (client.width() - 10) / 9);
+  EXPECT_EQ(grid().DefaultRowHeight(), (client.height() - 10) / 9);
+  EXPECT_LT(grid().cellRect(8, 8).right(), client.width());
+  EXPECT_LT(grid().cellRect(8, 8).bottom(), client.height());
+  // The 15-point candidates still fit their slots: a slot is a third of the cell, less margins.
+  EXPECT_GE(grid().DefaultColWidth(), 47);
+  EXPECT_GE(grid().DefaultRowHeight(), 47);
 }
 
 TEST_F(WindowTest, OnlyTooTallOrTooWideWindowsAreBroughtBack) {
@@ -363,7 +383,7 @@ TEST_F(WindowTest, OnlyTooTallOrTooWideWindowsAreBroughtBack) {
   const Case cases[] = {
       {700, 1001, 700, 1000}, {700, 1400, 700, 1000},   {1201, 600, 1200, 600},
       {1500, 600, 1200, 600}, {1300, 1100, 1200, 1000}, {1200, 1000, 1200, 1000},
-      {1199, 999, 1199, 999}, {300, 200, 300, 200},
+      {1199, 999, 1199, 999}, {580, 471, 580, 471},
   };
   for (const Case& c : cases) {
     form->resize(c.width, c.height);
