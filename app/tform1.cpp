@@ -10,6 +10,7 @@
 #include <QScreen>
 #include <QShowEvent>
 #include <QWindow>
+#include <QtMath>
 #include <algorithm>
 
 #include "app/board_grid.h"
@@ -121,40 +122,64 @@ QMargins TForm1::frameMargins() const {
   return window != nullptr ? window->frameMargins() : QMargins();
 }
 
+TForm1::DeviceMeasure TForm1::positionMeasure(int device) const {
+  const qreal ratio = devicePixelRatioF();
+  return {device, qRound(device / ratio), ratio};
+}
+
+TForm1::DeviceMeasure TForm1::sizeMeasure(int device) const {
+  const qreal ratio = devicePixelRatioF();
+  // The small allowance keeps a quotient that is whole in exact arithmetic from flooring to the
+  // pixel below it at ratios that are not binary fractions.
+  return {device, qFloor(device / ratio + 1e-9), ratio};
+}
+
+int TForm1::readMeasure(const DeviceMeasure& measure, int logicalNow) const {
+  const qreal ratio = devicePixelRatioF();
+  if (measure.ratio == ratio && measure.logical == logicalNow) {
+    return measure.device;
+  }
+  return qRound(logicalNow * ratio);
+}
+
 int TForm1::Left() const {
-  return qRound(x() * devicePixelRatioF());
+  return readMeasure(left_, x());
 }
 
 int TForm1::Top() const {
-  return qRound(y() * devicePixelRatioF());
+  return readMeasure(top_, y());
 }
 
 int TForm1::Width() const {
   const QMargins m = frameMargins();
-  return qRound((width() + m.left() + m.right()) * devicePixelRatioF());
+  return readMeasure(outerWidth_, width() + m.left() + m.right());
 }
 
 int TForm1::Height() const {
   const QMargins m = frameMargins();
-  return qRound((height() + m.top() + m.bottom()) * devicePixelRatioF());
+  return readMeasure(outerHeight_, height() + m.top() + m.bottom());
 }
 
 void TForm1::setLeft(int value) {
-  move(qRound(value / devicePixelRatioF()), y());
+  left_ = positionMeasure(value);
+  move(left_.logical, y());
 }
 
 void TForm1::setTop(int value) {
-  move(x(), qRound(value / devicePixelRatioF()));
+  top_ = positionMeasure(value);
+  move(x(), top_.logical);
 }
 
 void TForm1::setWidth(int value) {
   const QMargins m = frameMargins();
-  resizeClient(std::max(0, qRound(value / devicePixelRatioF()) - m.left() - m.right()), height());
+  outerWidth_ = sizeMeasure(value);
+  resizeClient(std::max(0, outerWidth_.logical - m.left() - m.right()), height());
 }
 
 void TForm1::setHeight(int value) {
   const QMargins m = frameMargins();
-  resizeClient(width(), std::max(0, qRound(value / devicePixelRatioF()) - m.top() - m.bottom()));
+  outerHeight_ = sizeMeasure(value);
+  resizeClient(width(), std::max(0, outerHeight_.logical - m.top() - m.bottom()));
 }
 
 void TForm1::resizeClient(int width, int height) {

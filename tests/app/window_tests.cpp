@@ -11,6 +11,9 @@
 #include <QTest>
 #include <QTimer>
 #include <QWindow>
+#include <QtMath>
+#include <array>
+#include <cmath>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -567,12 +570,20 @@ TEST(StartSize, FollowsTheVirtualScreenHeight) {
       {"h1201", 1201, 1.5, 900, 1050},
       {"side-by-side-1080", 1080, 1.3, 780, 910},
       {"stacked-1080", 2160, 1.5, 900, 1050},
-      // 800 logical, 1600 device pixels high: window sizes are device pixels.
-      {"dpr2-1600", 1600, 1.5, 900, 1050},
+      // Window sizes are device pixels: 1080, 1200 and 1260 device pixels high at fractional
+      // ratios. 910 is no whole number of logical pixels at 1.5: the width is the one set, the
+      // window covers 909 device pixels (see DisplayScale).
+      {"dpr125-1080", 1080, 1.3, 780, 910},
+      {"dpr150-1200", 1200, 1.3, 780, 910},
+      {"dpr175-1260", 1260, 1.5, 900, 1050},
+      // 800 logical, 1600 device pixels high. The design size doubled, 1158 x 940, is larger than
+      // the start size, and the window gets no smaller than that.
+      {"dpr2-1600", 1600, 1.5, 940, 1158},
       // Two screens of 600 device pixels one above the other, scaled by 2 as Qt scales on X11
       // (QT_SCALE_FACTOR): each screen's top-left corner stays in device pixels and only its size
       // is scaled, so the logical rectangles alone would give 900 and their doubled union 1800.
-      {"stacked-600-scaled", 1200, 1.3, 780, 910},
+      // As at dpr2-1600, the window keeps its smallest size.
+      {"stacked-600-scaled", 1200, 1.3, 940, 1158},
   };
   const char* name = std::getenv("KAVELT_TEST_LAYOUT");
   if (name == nullptr) {
@@ -602,6 +613,69 @@ TEST(StartSize, FollowsTheVirtualScreenHeight) {
             (form.StringGrid1->contentsRect().width() - 10) / 9);
   EXPECT_EQ(form.StringGrid1->DefaultRowHeight(),
             (form.StringGrid1->contentsRect().height() - 10) / 9);
+}
+
+// Where a device-pixel measure is a whole number of logical pixels the window covers exactly that
+// many device pixels; elsewhere a position lies within half a logical pixel of it and a size
+// within one logical pixel below it. Ratios are multiples of 1/4.
+void ExpectCovers(double actual, int wanted, qreal ratio, bool isSize, const char* what) {
+  const long quarters = std::lround(ratio * 4);
+  if ((static_cast<long>(wanted) * 4) % quarters == 0) {
+    EXPECT_EQ(actual, wanted) << what;
+  } else if (isSize) {
+    EXPECT_LT(actual, wanted) << what;
+    EXPECT_GT(actual, wanted - ratio) << what;
+  } else {
+    EXPECT_LE(std::abs(actual - wanted), ratio / 2) << what;
+  }
+}
+
+// Start size, the up buttons and the caps at the layout's device pixel ratio: every measure the
+// code sets is read back exactly, and the window covers it as closely as whole logical pixels
+// allow, without drifting over repeated clicks.
+TEST(DisplayScale, WindowMeasuresAreExactInDevicePixels) {
+  if (std::getenv("KAVELT_TEST_LAYOUT") == nullptr) {
+    GTEST_SKIP() << "needs KAVELT_TEST_LAYOUT and its offscreen layout (see CMakeLists.txt)";
+  }
+  TForm1 form;
+  form.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+  const qreal ratio = form.devicePixelRatioF();
+  const auto covered = [&] {
+    const QRect outer = form.frameGeometry();
+    return std::array<double, 4>{outer.left() * ratio, outer.top() * ratio, outer.width() * ratio,
+                                 outer.height() * ratio};
+  };
+  const int startWidth = static_cast<int>(form.RITU * 700);
+  const int startHeight = static_cast<int>(form.RITU * 600);
+  ASSERT_EQ(form.Width(), startWidth);
+  ASSERT_EQ(form.Height(), startHeight);
+  ExpectCovers(covered()[2], startWidth, ratio, true, "start width");
+  ExpectCovers(covered()[3], startHeight, ratio, true, "start height");
+
+  QTest::mouseClick(form.Button1, Qt::LeftButton);
+  EXPECT_EQ(form.Top(), -100);
+  ExpectCovers(covered()[1], -100, ratio, false, "after up");
+  QTest::mouseClick(form.Button3, Qt::LeftButton);
+  QTest::mouseClick(form.Button3, Qt::LeftButton);
+  EXPECT_EQ(form.Top(), -500);
+  ExpectCovers(covered()[1], -500, ratio, false, "after up-up twice");
+  for (int i = 0; i < 10; ++i) {
+    QTest::mouseClick(form.Button1, Qt::LeftButton);
+  }
+  EXPECT_EQ(form.Top(), -1500);
+  ExpectCovers(covered()[1], -1500, ratio, false, "after ten more clicks on up");
+  EXPECT_EQ(form.Left(), 0);
+  EXPECT_EQ(covered()[0], 0);
+
+  // Dragged past both caps: the window comes back to 1200 x 1000 device pixels.
+  form.resize(qCeil(1300 / ratio), qCeil(1100 / ratio));
+  EXPECT_EQ(form.Width(), 1200);
+  EXPECT_EQ(form.Height(), 1000);
+  ExpectCovers(covered()[2], 1200, ratio, true, "capped width");
+  ExpectCovers(covered()[3], 1000, ratio, true, "capped height");
+  EXPECT_EQ(form.StringGrid1->DefaultColWidth(),
+            (form.StringGrid1->contentsRect().width() - 10) / 9);
 }
 
 }  // namespace
