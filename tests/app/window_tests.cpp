@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QMessageBox>
+#include <QPainter>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -19,6 +20,7 @@
 #include <string>
 
 #include "app/board_grid.h"
+#include "app/fonts.h"
 #include "app/tform1.h"
 #include "model/rules.h"
 
@@ -676,6 +678,130 @@ TEST(DisplayScale, WindowMeasuresAreExactInDevicePixels) {
   ExpectCovers(covered()[3], 1000, ratio, true, "capped height");
   EXPECT_EQ(form.StringGrid1->DefaultColWidth(),
             (form.StringGrid1->contentsRect().width() - 10) / 9);
+}
+
+// Bounding box of the dark pixels in a device-pixel rectangle of an image (empty when none).
+QRect InkBox(const QImage& image, const QRect& area) {
+  QRect box;
+  for (int y = area.top(); y <= area.bottom(); ++y) {
+    for (int x = area.left(); x <= area.right(); ++x) {
+      const QColor c = image.pixelColor(x, y);
+      if (c.red() < 110 && c.green() < 110 && c.blue() < 110) {
+        box |= QRect(x, y, 1, 1);
+      }
+    }
+  }
+  return box;
+}
+
+// Ink of one digit drawn in the window's face at a pixel size, on its own.
+QSize ReferenceInk(const QString& digit, int pixelSize) {
+  QImage image(4 * pixelSize, 4 * pixelSize, QImage::Format_RGB32);
+  image.fill(Qt::white);
+  QPainter painter(&image);
+  QFont font(TahomaFamily());
+  font.setPixelSize(pixelSize);
+  painter.setFont(font);
+  painter.setPen(Qt::black);
+  painter.drawText(image.rect(), Qt::AlignCenter, digit);
+  painter.end();
+  return InkBox(image, image.rect()).size();
+}
+
+// The board is laid out in the window's 96-dpi pixels, like every control, and the platform scales
+// it by the device pixel ratio: cells of (client - 10) div 9, a line after every cell, 3-pixel box
+// lines, the mini-grid from the cell's extent and fonts by points at 96 dpi, each times the ratio
+// on the screen. Checked on the painted image, in device pixels.
+TEST(BoardScale, GeometryFollowsTheDevicePixelRatio) {
+  if (std::getenv("KAVELT_TEST_LAYOUT") == nullptr) {
+    GTEST_SKIP() << "needs KAVELT_TEST_LAYOUT and its offscreen layout (see CMakeLists.txt)";
+  }
+  TForm1 form;
+  form.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+  BoardGrid& grid = *form.StringGrid1;
+  const qreal r = grid.devicePixelRatioF();
+  ASSERT_GT(r, 1);
+  form.board().atai[4][4] = "123456789";  // candidates, away from every box line
+  form.board().atai[4][1] = "8";
+  form.board().setCells(1, 4, "8");  // a given in large type
+  form.board().mon[1][4] = true;
+  const QImage image = grid.grab().toImage().convertToFormat(QImage::Format_RGB32);
+  ASSERT_EQ(image.size(), (QSizeF(grid.size()) * r).toSize());
+
+  const QRect client = grid.contentsRect();
+  const int cw = (client.width() - 10) / 9;
+  const int rh = (client.height() - 10) / 9;
+  EXPECT_EQ(grid.DefaultColWidth(), cw);
+  EXPECT_EQ(grid.DefaultRowHeight(), rh);
+  // A logical edge on the device grid: the platform rounds halves up.
+  const auto dev = [r](double logical) { return static_cast<int>(std::floor(logical * r + 0.5)); };
+  const auto colLeft = [&](int c) { return client.left() + c * (cw + 1); };
+  const auto rowTop = [&](int row) { return client.top() + row * (rh + 1); };
+  const QColor gridLine(192, 192, 192);
+  const QColor white(255, 255, 255);
+
+  // The 1-pixel lines after the columns and rows that no box line covers.
+  const int midRow = dev(rowTop(4) + rh / 2.0);
+  const int midCol = dev(colLeft(5) + cw / 2.0);
+  for (const int k : {0, 1, 3, 4, 6, 7}) {
+    SCOPED_TRACE(k);
+    const int x = colLeft(k) + cw;
+    for (int dx = dev(x); dx < dev(x + 1); ++dx) {
+      EXPECT_EQ(image.pixelColor(dx, midRow), gridLine) << dx;
+    }
+    EXPECT_EQ(image.pixelColor(dev(x) - 1, midRow), white);
+    EXPECT_EQ(image.pixelColor(dev(x + 1), midRow), white);
+    const int y = rowTop(k) + rh;
+    for (int dy = dev(y); dy < dev(y + 1); ++dy) {
+      EXPECT_EQ(image.pixelColor(midCol, dy), gridLine) << dy;
+    }
+    EXPECT_EQ(image.pixelColor(midCol, dev(y) - 1), white);
+    EXPECT_EQ(image.pixelColor(midCol, dev(y + 1)), white);
+  }
+  // The box lines at the left of columns 3 and 6: 3 pixels wide, centred on the cell's edge.
+  for (const int k : {3, 6}) {
+    SCOPED_TRACE(k);
+    const double centre = colLeft(k) * r;
+    for (int dx = static_cast<int>(std::ceil(centre - 1.5 * r + 1));
+         dx <= static_cast<int>(std::floor(centre + 1.5 * r - 1)); ++dx) {
+      EXPECT_EQ(image.pixelColor(dx, midRow), QColor(Qt::black)) << dx;
+    }
+    EXPECT_EQ(image.pixelColor(static_cast<int>(centre - 1.5 * r - 2), midRow), white);
+    EXPECT_EQ(image.pixelColor(static_cast<int>(centre + 1.5 * r + 2), midRow), white);
+  }
+
+  // The mini-grid of (4, 4): every slot holds its digit, the margin around the slots stays empty.
+  const double margin = cw * 0.07;
+  const double slotW = (cw - 2 * margin) / 3;
+  const double slotH = (rh - 2 * margin) / 3;
+  const QRect cell(dev(colLeft(4)), dev(rowTop(4)), dev(colLeft(4) + cw) - dev(colLeft(4)),
+                   dev(rowTop(4) + rh) - dev(rowTop(4)));
+  for (int d = 0; d < 9; ++d) {
+    const int gc = d % 3;
+    const int gr = d / 3;
+    const QRect slot(QPoint(dev(colLeft(4) + std::round(margin + gc * slotW)) + 1,
+                            dev(rowTop(4) + std::round(margin + gr * slotH)) + 1),
+                     QPoint(dev(colLeft(4) + std::round(margin + (gc + 1) * slotW)) - 2,
+                            dev(rowTop(4) + std::round(margin + (gr + 1) * slotH)) - 2));
+    EXPECT_FALSE(InkBox(image, slot).isEmpty()) << "digit " << d + 1;
+  }
+  const int band = static_cast<int>(std::floor(margin * r)) - 1;
+  EXPECT_TRUE(InkBox(image, QRect(cell.left(), cell.top(), cell.width(), band)).isEmpty());
+  EXPECT_TRUE(
+      InkBox(image, QRect(cell.left(), cell.bottom() - band + 1, cell.width(), band)).isEmpty());
+
+  // Font sizes: 15 points for candidates and row height div 2 points for digits, at 96 dpi, in
+  // device pixels times the ratio. The ink of an "8" is compared with one drawn at that size: its
+  // width for the candidate, which its slot clips at the top and bottom, its height for the digit.
+  const auto ink = [&](int ACol, int ARow) {
+    return InkBox(image, QRect(QPoint(dev(colLeft(ACol)) + 2, dev(rowTop(ARow)) + 2),
+                               QPoint(dev(colLeft(ACol) + cw) - 3, dev(rowTop(ARow) + rh) - 3)))
+        .size();
+  };
+  EXPECT_NEAR(ink(4, 1).width(), ReferenceInk("8", qRound(20 * r)).width(), 1);
+  EXPECT_NEAR(ink(1, 4).height(),
+              ReferenceInk("8", qRound(qRound(rh / 2 * 96 / 72.0) * r)).height(), 1);
 }
 
 }  // namespace
