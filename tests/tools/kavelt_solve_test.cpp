@@ -113,6 +113,25 @@ TEST(KaveltSolveTest, ReportsMalformedLinesByNumberAndGoesOn) {
   EXPECT_EQ(run.err.find("line 5"), std::string::npos) << run.err;
 }
 
+// A line copied from a printed grid (spaces and grid lines between the cells) solves like the
+// plain line; lines that still hold no puzzle get the same messages as plain lines.
+TEST(KaveltSolveTest, DropsSeparatorsWithinALine) {
+  std::string grid;
+  for (int k = 0; k < 81; ++k) {
+    grid += std::string(1, kPuzzle[k]) + (k % 9 == 8 ? " | " : k % 3 == 2 ? " │ " : " ");
+  }
+  std::string shortGrid = grid.substr(2);  // one cell less
+  std::string letter = kPuzzle;
+  letter[4] = '|';  // 81 characters, of which one is a separator: 80 cells
+  const Result run = Solve(grid + "\n" + shortGrid + "\n" + letter + "\n");
+  EXPECT_EQ(run.status, 1);
+  ASSERT_EQ(run.out.size(), 1U);
+  EXPECT_EQ(Answer(run.out[0]), kSolution);
+  EXPECT_EQ(run.err, "kavelt-solve: line 2: expected 81 characters, got " +
+                         std::to_string(shortGrid.size()) +
+                         "\nkavelt-solve: line 3: character 5 is not a digit, '.' or '0'\n");
+}
+
 TEST(KaveltSolveTest, HelpAndUsageErrors) {
   const Result help = Solve("", "--help");
   EXPECT_EQ(help.status, 0);
