@@ -26,7 +26,8 @@ constexpr int kPanel1Height = 24;
 constexpr int kMaxHeight = 1000;
 constexpr int kMaxWidth = 1200;
 // The client size of the design. Every control of the left column and every cell of the board is
-// whole at this size, so the window gets no smaller; every start size is larger.
+// whole at this size, so the window gets no smaller. At a device pixel ratio of 1 every start size
+// is larger; at 2 the start sizes are smaller than the design and the window keeps this size.
 constexpr QSize kDesignClientSize(579, 470);
 
 QPushButton* MakeButton(QWidget* parent, const QString& caption, int left, int top, int width,
