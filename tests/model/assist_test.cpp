@@ -203,7 +203,10 @@ TEST_F(AssistPassTest, OnlyACompletionOfTheBoardOnItJudgesAnswers) {
         ClearBoard(b);
         continue;
       }
-      ClearBoard(b);
+      // A new puzzle typed over the old one, without CLR: the flag stays as the last pass left it.
+      for (auto& column : b.atai) {
+        column.fill("");
+      }
       LoadPuzzle(b, step == kSolvable
                         ? kPuzzle
                         : (step == kClashingFull ? std::string_view(clashingFull) : kUnsolvable));
