@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -24,10 +26,11 @@ std::string ReadFile(const std::string& path) {
 
 // Runs kavelt-solve with `input` on standard input.
 Result Solve(const std::string& input, const std::string& args = "") {
-  const std::string dir = ::testing::TempDir();
-  const std::string in = dir + "kavelt_solve_in.txt";
-  const std::string out = dir + "kavelt_solve_out.txt";
-  const std::string err = dir + "kavelt_solve_err.txt";
+  // ctest runs the cases of this file as parallel processes: each gets files of its own.
+  const std::string dir = ::testing::TempDir() + "kavelt_solve_" + std::to_string(getpid()) + "_";
+  const std::string in = dir + "in.txt";
+  const std::string out = dir + "out.txt";
+  const std::string err = dir + "err.txt";
   std::ofstream(in, std::ios::binary) << input;
   const std::string command = std::string("'") + KAVELT_SOLVE_PATH + "' " + args + " < '" + in +
                               "' > '" + out + "' 2> '" + err + "'";
@@ -39,6 +42,9 @@ Result Solve(const std::string& input, const std::string& args = "") {
     result.out.push_back(line);
   }
   result.err = ReadFile(err);
+  for (const std::string& file : {in, out, err}) {
+    std::remove(file.c_str());
+  }
   return result;
 }
 
