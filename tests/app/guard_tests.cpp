@@ -58,6 +58,15 @@ const char* Name(State s) {
   return "?";
 }
 
+}  // namespace
+
+// Lets failed expectations show a state by its name.
+void PrintTo(SingleInstanceGuard::State s, std::ostream* os) {
+  *os << Name(s);
+}
+
+namespace {
+
 struct TempFolder {
   QTemporaryDir dir;
   std::string path(const std::string& sub = "") const {
