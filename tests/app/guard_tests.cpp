@@ -563,12 +563,15 @@ class OtherUserTest : public ::testing::Test {
     return std::make_unique<OtherUserProcess>(uid_, gid_, args);
   }
   // Has the other user create an entry ("folder", "file" or "link" to `target`) at `path`.
+  // Returns what the helper answered, "done" when it worked.
+  std::string tryPlant(const std::string& kind, const std::string& path,
+                       const std::string& target = "/") {
+    return run({QStringLiteral("--plant"), QString::fromStdString(kind),
+                QString::fromStdString(path), QString::fromStdString(target)})
+        ->answer();
+  }
   void plant(const std::string& kind, const std::string& path, const std::string& target = "/") {
-    ASSERT_EQ(run({QStringLiteral("--plant"), QString::fromStdString(kind),
-                   QString::fromStdString(path), QString::fromStdString(target)})
-                  ->answer(),
-              "done")
-        << kind << " " << path;
+    ASSERT_EQ(tryPlant(kind, path, target), "done") << kind << " " << path;
   }
   // Has the other user take `how` ("ex" or "sh") on the file at `path`, until the test ends.
   void hold(const std::string& path, const std::string& how) {
@@ -635,7 +638,11 @@ TEST_F(OtherUserTest, PlantedTmpEntryDoesNotSwitchTheGuardOff) {
   const std::string theirFolder = shared_ + "/their-folder";
   plant("folder", theirFolder);
   for (const std::string kind : {"folder", "file", "link"}) {
-    plant(kind, planted, theirFolder);
+    const std::string planting = tryPlant(kind, planted, theirFolder);
+    if (planting == kind + ": " + std::strerror(EEXIST)) {
+      GTEST_SKIP() << planted << " was created meanwhile by someone else";
+    }
+    ASSERT_EQ(planting, "done") << kind;
     {
       const SingleInstanceGuard first(DefaultLockFolder());
       const SingleInstanceGuard second(DefaultLockFolder());
