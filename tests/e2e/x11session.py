@@ -15,7 +15,7 @@ _PR_SET_PDEATHSIG = 1
 _libc = ctypes.CDLL(None, use_errno=True)
 
 
-def _die_with_parent():
+def die_with_parent():
     # Runs in the child between fork and exec: the kernel sends SIGKILL when the test process ends.
     _libc.prctl(_PR_SET_PDEATHSIG, signal.SIGKILL, 0, 0, 0)
 
@@ -116,7 +116,7 @@ class X11Session:
             self.tmp = None
 
     def _spawn(self, argv, **kwargs):
-        proc = subprocess.Popen(argv, preexec_fn=_die_with_parent, start_new_session=True, **kwargs)
+        proc = subprocess.Popen(argv, preexec_fn=die_with_parent, start_new_session=True, **kwargs)
         self.children.append(proc)
         return proc
 
