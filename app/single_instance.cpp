@@ -277,9 +277,10 @@ SingleInstanceGuard::State SingleInstanceGuard::decide(int gateFd, int lockFd, b
       error_ = Describe("lock test", errno);
       return State::Unguarded;
     }
-    // First or refused, this copy now holds the marker as long as it runs. Nobody else holds it
-    // exclusively (that happens only inside the gate), so this does not wait.
-    if (FlockRetrying(lockFd, LOCK_SH) != 0) {
+    // First or refused, this copy now holds the marker as long as it runs. Others hold it
+    // exclusively only for a moment, inside the gate or in a decision without it, so the wait is
+    // bounded too.
+    if (!FlockUntil(lockFd, LOCK_SH, Clock::now() + kUndecidedWait)) {
       error_ = Describe("shared hold", errno);
       return State::Unguarded;
     }
