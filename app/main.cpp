@@ -24,6 +24,8 @@ int main(int argc, char** argv) {
   try {
     QApplication::setApplicationName(QStringLiteral("Kavelt"));
     QApplication::setApplicationVersion(QStringLiteral(KAVELT_VERSION));
+    // Ties the window to the installed desktop entry (and its icon) of the same id.
+    QApplication::setDesktopFileName(QStringLiteral(KAVELT_APP_ID));
     // The main window is a top-level window and owns its own taskbar entry with its caption.
     QApplication::setApplicationDisplayName(kavelt::kApplicationTitle);
     QApplication::setWindowIcon(kavelt::MainIcon());

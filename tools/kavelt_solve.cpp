@@ -12,6 +12,7 @@
 #include <string>
 #include <string_view>
 
+#include "model/puzzle_text.h"
 #include "model/solver.h"
 
 namespace {
@@ -30,7 +31,7 @@ constexpr const char* kUsage =
     "Skipped lines: blank lines and lines starting with '#' (comments) produce no output.\n"
     "Malformed lines (wrong length or any other character) produce no output line; a message\n"
     "naming the line number goes to standard error, and the remaining lines are still solved.\n"
-    "Characters are counted as UTF-8 characters. A line longer than 4096 bytes is reported as\n"
+    "Characters are counted as UTF-8 characters. A line longer than 8192 bytes is reported as\n"
     "soon as that is seen, and the rest of it is skipped unread into memory.\n"
     "\n"
     "Exit status:\n"
@@ -42,10 +43,10 @@ constexpr const char* kUsage =
 
 enum ExitStatus { kOk = 0, kMalformed = 1, kUsageError = 2, kIoError = 3 };
 
-constexpr std::size_t kPuzzleLength = 81;
-// The longest line that is kept in memory. A puzzle line is far shorter in any layout; a longer
-// line is reported when its byte kMaxLineBytes + 1 arrives and is skipped up to its end.
-constexpr std::size_t kMaxLineBytes = 4096;
+constexpr std::size_t kPuzzleLength = kavelt::kPuzzleCells;
+// The longest line that is kept in memory: the longest text the puzzle-text reader takes. A
+// longer line is reported when its byte kMaxLineBytes + 1 arrives and is skipped up to its end.
+constexpr std::size_t kMaxLineBytes = kavelt::kMaxPuzzleTextBytes;
 
 bool IsUtf8Continuation(char ch) {
   return (static_cast<unsigned char>(ch) & 0xC0) == 0x80;
@@ -61,31 +62,28 @@ std::size_t CharacterCount(std::string_view text) {
   return count;
 }
 
-// Turns one puzzle line into a board. On a fault writes a message naming the line and returns
-// false. Positions and lengths in messages count characters, not bytes.
+// Turns one puzzle line into a board with the program's puzzle-text reader, so that white space
+// and grid separators between the cells are dropped as everywhere else. On a fault writes a message
+// naming the line and returns false: the length when the line is not 81 characters long, otherwise
+// the first character that is not a cell. Lengths and positions count characters, not bytes.
 bool ParsePuzzleLine(std::string_view line, std::uint64_t lineNo, kavelt::TBoard& bd) {
+  const kavelt::PuzzleReading reading = kavelt::ReadPuzzleText(line);
+  if (reading.ok()) {
+    bd = reading.board;
+    return true;
+  }
   const std::size_t length = CharacterCount(line);
   if (length != kPuzzleLength) {
     std::cerr << "kavelt-solve: line " << lineNo << ": expected " << kPuzzleLength
               << " characters, got " << length << "\n";
     return false;
   }
-  for (std::size_t k = 0; k < kPuzzleLength; ++k) {
-    // Every byte before the first one that is not '1'..'9', '.' or '0' is a one-byte character,
-    // so up to that byte the byte index k is also the character index.
-    const char ch = line[k];
-    std::string& entry = bd[k % 9][k / 9];
-    if (ch == '.' || ch == '0') {
-      entry.clear();
-    } else if (ch >= '1' && ch <= '9') {
-      entry.assign(1, ch);
-    } else {
-      std::cerr << "kavelt-solve: line " << lineNo << ": character " << (k + 1)
-                << " is not a digit, '.' or '0'\n";
-      return false;
-    }
-  }
-  return true;
+  // Every byte before the first one that is not '0'..'9' or '.' is a one-byte character, so that
+  // byte's index is also its character index.
+  const std::size_t k = line.find_first_not_of(".0123456789");
+  std::cerr << "kavelt-solve: line " << lineNo << ": character " << (k + 1)
+            << " is not a digit, '.' or '0'\n";
+  return false;
 }
 
 // Reports a failed read or write of a standard stream with the system's reason.

@@ -128,6 +128,10 @@ class X11Session:
             raise TestFailure("%s failed: %s" % (argv[0], result.stderr.decode(errors="replace")))
         return result.stdout if binary else result.stdout.decode(errors="replace")
 
+    def spawn(self, argv, **kwargs):
+        """Starts a helper program in the session; it is ended when the session closes."""
+        return self._spawn(argv, env=self.env, **kwargs)
+
     def start_kavelt(self, **env):
         """Starts a copy of Kavelt, with env added to its environment; its output goes to a log file
         that is printed when the session closes on a failure."""

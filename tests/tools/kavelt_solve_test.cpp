@@ -285,6 +285,27 @@ TEST(KaveltSolveTest, ReportsMalformedLinesByNumberAndGoesOn) {
   EXPECT_EQ(run.err.find("line 5"), std::string::npos) << run.err;
 }
 
+// A line copied from a printed grid (spaces and grid lines between the cells) solves like the
+// plain line; lines that still hold no puzzle get the same messages as plain lines.
+TEST(KaveltSolveTest, DropsSeparatorsWithinALine) {
+  std::string grid;
+  std::size_t gridCharacters = 0;
+  for (int k = 0; k < 81; ++k) {
+    grid += std::string(1, kPuzzle[k]) + (k % 9 == 8 ? " | " : k % 3 == 2 ? " │ " : " ");
+    gridCharacters += k % 9 == 8 || k % 3 == 2 ? 4 : 2;  // "│" is one character of three bytes
+  }
+  std::string shortGrid = grid.substr(2);  // one cell less
+  std::string letter = kPuzzle;
+  letter[4] = '|';  // 81 characters, of which one is a separator: 80 cells
+  const Result run = Solve(grid + "\n" + shortGrid + "\n" + letter + "\n");
+  EXPECT_EQ(run.status, 1);
+  ASSERT_EQ(run.out.size(), 1U);
+  EXPECT_EQ(Answer(run.out[0]), kSolution);
+  EXPECT_EQ(run.err, "kavelt-solve: line 2: expected 81 characters, got " +
+                         std::to_string(gridCharacters - 2) +
+                         "\nkavelt-solve: line 3: character 5 is not a digit, '.' or '0'\n");
+}
+
 // Lengths and positions in messages are counted in characters, also when some take several bytes.
 TEST(KaveltSolveTest, MessagesCountCharactersNotBytes) {
   const std::string e = "\xC3\xA9";        // é, two bytes
@@ -316,12 +337,12 @@ TEST(KaveltSolveTest, HugeLineIsReportedWithBoundedMemory) {
   run.in = Input::Pipe;
   run.leadingBytes = kHugeBytes;
   run.input = "\n" + std::string(kPuzzle) + "\n#" + std::string(10000, 'c') + "\n" +
-              std::string(4097, '.') + "\r\n" + kUnsolvable + "\n";
+              std::string(8193, '.') + "\r\n" + kUnsolvable + "\n";
   const Result result = Solve(run);
   EXPECT_EQ(result.status, 1);
   EXPECT_EQ(result.err,
-            "kavelt-solve: line 1: expected 81 characters, got more than 4096 bytes\n"
-            "kavelt-solve: line 4: expected 81 characters, got more than 4096 bytes\n");
+            "kavelt-solve: line 1: expected 81 characters, got more than 8192 bytes\n"
+            "kavelt-solve: line 4: expected 81 characters, got more than 8192 bytes\n");
   ASSERT_EQ(result.out.size(), 2U);
   EXPECT_EQ(Answer(result.out[0]), kSolution);
   EXPECT_EQ(Answer(result.out[1]), "unsolvable");
