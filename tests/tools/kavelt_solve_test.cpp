@@ -309,7 +309,7 @@ TEST(KaveltSolveTest, DropsSeparatorsWithinALine) {
 // Lengths and positions in messages are counted in characters, also when some take several bytes.
 TEST(KaveltSolveTest, MessagesCountCharactersNotBytes) {
   const std::string e = "\xC3\xA9";        // é, two bytes
-  const std::string box = "\xE2\x94\x82";  // │, three bytes
+  const std::string box = "\xE2\x94\x82";  // │, three bytes: a grid line, not a cell
   const struct {
     std::string line;
     std::string message;
@@ -319,7 +319,7 @@ TEST(KaveltSolveTest, MessagesCountCharactersNotBytes) {
        "line 1: character 41 is not a digit, '.' or '0'\n"},
       {box + std::string(80, '.'), "line 1: character 1 is not a digit, '.' or '0'\n"},
       {std::string(80, '.') + box, "line 1: character 81 is not a digit, '.' or '0'\n"},
-      {std::string(81, '.') + box, "line 1: expected 81 characters, got 82\n"},
+      {std::string(81, '.') + e, "line 1: expected 81 characters, got 82\n"},
   };
   for (const auto& c : cases) {
     const Result run = Solve(c.line + "\n");
