@@ -279,10 +279,18 @@ void TForm1::FormResize() {
 }
 
 void TForm1::hojoClick() {
+  // User input waits while a solve runs; a press from elsewhere (an assistive technology) is
+  // dropped, so that the pass stays one uninterrupted step.
+  if (assistUi_.isSolving()) {
+    return;
+  }
   RunAssistPass(board_, assistUi_, solve_);
 }
 
 void TForm1::Button5Click() {
+  if (assistUi_.isSolving()) {
+    return;
+  }
   ClearBoard(board_);
 }
 
