@@ -14,6 +14,7 @@
 
 #include "app/board_grid.h"
 #include "app/fonts.h"
+#include "app/window_accessibility.h"
 
 namespace kavelt {
 
@@ -106,6 +107,7 @@ TForm1::TForm1(QWidget* parent)
   resize(579, 470);
   alignControls();
   FormCreate();
+  DescribeControls(*this);
 }
 
 TForm1::~TForm1() {
