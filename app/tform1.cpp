@@ -14,6 +14,7 @@
 
 #include "app/board_grid.h"
 #include "app/fonts.h"
+#include "app/puzzle_transfer.h"
 #include "app/window_accessibility.h"
 
 namespace kavelt {
@@ -92,6 +93,8 @@ TForm1::TForm1(QWidget* parent)
   input_ = std::make_unique<BoardInput>(board_, *StringGrid1);
   StringGrid1->setInput(input_.get());
   board_.setObserver(StringGrid1);
+  // Copy, paste and drop of whole puzzles; owned by the window.
+  new PuzzleTransfer(board_, this, StringGrid1);
 
   connect(hojo, &QPushButton::clicked, this, [this] { hojoClick(); });
   connect(Button5, &QPushButton::clicked, this, [this] { Button5Click(); });

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "model/puzzle_text.h"
 #include "model/solver.h"
 
 namespace {
@@ -30,27 +31,25 @@ constexpr const char* kUsage =
 
 constexpr std::size_t kPuzzleLength = 81;
 
-// Checks the line; on a fault writes a message naming the line and returns false.
+// Reads the line with the program's puzzle-text reader, so that white space and grid separators
+// between the cells are dropped as everywhere else. On a fault writes a message naming the line
+// and returns false: the length when the line is not 81 characters long, otherwise the first
+// character that is not a cell.
 bool ParsePuzzle(std::string_view line, long lineNo, kavelt::TBoard& bd) {
+  const kavelt::PuzzleReading reading = kavelt::ReadPuzzleText(line);
+  if (reading.ok()) {
+    bd = reading.board;
+    return true;
+  }
   if (line.size() != kPuzzleLength) {
     std::cerr << "kavelt-solve: line " << lineNo << ": expected " << kPuzzleLength
               << " characters, got " << line.size() << "\n";
     return false;
   }
-  for (std::size_t k = 0; k < kPuzzleLength; ++k) {
-    const char ch = line[k];
-    std::string& entry = bd[k % 9][k / 9];
-    if (ch == '.' || ch == '0') {
-      entry.clear();
-    } else if (ch >= '1' && ch <= '9') {
-      entry.assign(1, ch);
-    } else {
-      std::cerr << "kavelt-solve: line " << lineNo << ": character " << (k + 1)
-                << " is not a digit, '.' or '0'\n";
-      return false;
-    }
-  }
-  return true;
+  const std::size_t k = line.find_first_not_of(".0123456789");
+  std::cerr << "kavelt-solve: line " << lineNo << ": character " << (k + 1)
+            << " is not a digit, '.' or '0'\n";
+  return false;
 }
 
 }  // namespace

@@ -28,6 +28,7 @@
 #include "app/tform1.h"
 #include "model/assist.h"
 #include "model/rules.h"
+#include "tests/app/shown_window.h"
 
 namespace kavelt {
 namespace {
@@ -70,7 +71,7 @@ int Child(int ACol, int ARow) {
   return ARow * 9 + ACol;
 }
 
-class AccessibilityTest : public ::testing::Test {
+class AccessibilityTest : public testing::ShownWindowTest {
  protected:
   void SetUp() override {
     // As when a screen reader listens. Offscreen there is no accessibility bridge, so the
@@ -78,11 +79,7 @@ class AccessibilityTest : public ::testing::Test {
     QGuiApplicationPrivate::platformIntegration()->accessibility()->setActive(true);
     ASSERT_TRUE(QAccessible::isActive());
     QAccessible::installUpdateHandler(&RecordEvent);
-    form = std::make_unique<TForm1>();
-    form->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
-    form->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    ShownWindowTest::SetUp();
     table = QAccessible::queryAccessibleInterface(form->StringGrid1);
     ASSERT_NE(table, nullptr);
     ASSERT_NE(table->tableInterface(), nullptr);
@@ -101,37 +98,23 @@ class AccessibilityTest : public ::testing::Test {
     Events().clear();
   }
 
-  BoardState& board() { return form->board(); }
-  BoardGrid& grid() { return *form->StringGrid1; }
   QAccessibleInterface* cell(int ACol, int ARow) {
     return table->tableInterface()->cellAt(ARow, ACol);
   }
   QString name(int ACol, int ARow) { return cell(ACol, ARow)->text(QAccessible::Name); }
   QString state(int ACol, int ARow) { return cell(ACol, ARow)->text(QAccessible::Description); }
 
-  void press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
-    QTest::keyClick(form->windowHandle(), key, modifiers);
-  }
-  void type(char c) { QTest::keyClick(form->windowHandle(), c); }
   void typeAt(int ACol, int ARow, char c) {
     grid().selectCell(ACol, ARow);
     type(c);
   }
   // Clicks GET, which takes the keyboard focus, and gives the focus back to the board.
   void getAndBackToTheBoard() {
-    QTest::mouseClick(form->hojo, Qt::LeftButton);
+    click(form->hojo);
     ASSERT_TRUE(board().autoCandidate);
     grid().setFocus();
   }
-  void typePuzzle() {
-    for (int k = 0; k < 81; ++k) {
-      if (kPuzzle[k] != '.') {
-        typeAt(k % 9, k / 9, kPuzzle[k]);
-      }
-    }
-  }
 
-  std::unique_ptr<TForm1> form;
   QAccessibleInterface* table = nullptr;
 };
 
@@ -145,7 +128,7 @@ TEST_F(AccessibilityTest, BoardIsANineByNineTableOfCellsThatKnowTheirPlace) {
   ASSERT_EQ(table->childCount(), 81);
   for (int ARow = 0; ARow < 9; ++ARow) {
     for (int ACol = 0; ACol < 9; ++ACol) {
-      SCOPED_TRACE(testing::Message() << ACol << ", " << ARow);
+      SCOPED_TRACE(::testing::Message() << ACol << ", " << ARow);
       QAccessibleInterface* c = t->cellAt(ARow, ACol);
       ASSERT_NE(c, nullptr);
       ASSERT_NE(c->tableCellInterface(), nullptr);
@@ -169,7 +152,7 @@ TEST_F(AccessibilityTest, BoardIsANineByNineTableOfCellsThatKnowTheirPlace) {
 }
 
 TEST_F(AccessibilityTest, CellsSayWhatTheyShowAndWhatTheirColourMeans) {
-  typePuzzle();
+  typePuzzle(kPuzzle);
   // Before GET a typed digit is part of the puzzle, and red only where it repeats.
   EXPECT_EQ(name(1, 0), "6");
   EXPECT_EQ(state(1, 0), "given");
@@ -277,7 +260,7 @@ TEST_F(AccessibilityTest, FocusedCellFollowsTheArrowKeys) {
 }
 
 TEST_F(AccessibilityTest, TypingReportsTheCellsVerdictAndThePeersNewCandidates) {
-  typePuzzle();
+  typePuzzle(kPuzzle);
   getAndBackToTheBoard();
   grid().selectCell(0, 0);
   Settle();
@@ -319,7 +302,7 @@ TEST_F(AccessibilityTest, TypingReportsTheCellsVerdictAndThePeersNewCandidates) 
 
   // CLR empties the board: every cell that showed something is renamed.
   Settle();
-  QTest::mouseClick(form->Button5, Qt::LeftButton);
+  click(form->Button5);
   QCoreApplication::processEvents();
   EXPECT_EQ(EventsOf(QAccessible::NameChanged).size(), 81u);
   for (int k = 0; k < 81; ++k) {
@@ -389,8 +372,7 @@ TEST_F(AccessibilityTest, BothMessagesAreAnnouncedAsAlerts) {
   }
   typeAt(1, 0, '9');
   Settle();
-  ExpectAlert([&] { QTest::mouseClick(form->hojo, Qt::LeftButton); },
-              QString::fromUtf8(kUnsolvableMessage));
+  ExpectAlert([&] { click(form->hojo); }, QString::fromUtf8(kUnsolvableMessage));
   Settle();
   ExpectAlert([] { ShowAlreadyRunning(); }, QStringLiteral("Already Running."));
 }

@@ -124,6 +124,27 @@ def groups(values):
     return out
 
 
+def find_board(s, window):
+    """Finds the board in a screenshot by its thick box lines; returns cell_rect(r, c), the cell's
+    (x0, y0, x1, y1) on the screen."""
+    cx, cy, cw, ch = s.client_geometry(window)
+    board_area = (cx + PANEL2_WIDTH, cy, cx + cw, cy + ch - STRIP_HEIGHT)
+    xs, ys = board_lines(s.screenshot(), board_area)
+    gx, gy = groups(xs), groups(ys)
+    check(len(gx) == 4 and len(gy) == 4,
+          "expected 4 vertical and 4 horizontal box lines, found %r and %r" % (gx, gy))
+    left, right = (gx[0][0] + gx[0][1]) // 2, (gx[3][0] + gx[3][1]) // 2
+    top, bottom = (gy[0][0] + gy[0][1]) // 2, (gy[3][0] + gy[3][1]) // 2
+    pitch_x, pitch_y = (right - left + 1) / 9, (bottom - top + 1) / 9
+
+    def cell_rect(r, c):
+        x = left + round(c * pitch_x)
+        y = top + round(r * pitch_y)
+        return x, y, x + round(pitch_x) - 1, y + round(pitch_y) - 1
+
+    return cell_rect
+
+
 def solve(grid):
     """A plain backtracking solver for the test's own puzzle (grid: list of 81 ints, 0 empty)."""
     try:
@@ -202,21 +223,7 @@ def case_play_board(kavelt):
         click_client(s, window, *GET_CENTRE)
         time.sleep(1)
 
-        # Find the board in a screenshot by its thick box lines.
-        cx, cy, cw, ch = s.client_geometry(window)
-        board_area = (cx + PANEL2_WIDTH, cy, cx + cw, cy + ch - STRIP_HEIGHT)
-        xs, ys = board_lines(s.screenshot(), board_area)
-        gx, gy = groups(xs), groups(ys)
-        check(len(gx) == 4 and len(gy) == 4,
-              "expected 4 vertical and 4 horizontal box lines, found %r and %r" % (gx, gy))
-        left, right = (gx[0][0] + gx[0][1]) // 2, (gx[3][0] + gx[3][1]) // 2
-        top, bottom = (gy[0][0] + gy[0][1]) // 2, (gy[3][0] + gy[3][1]) // 2
-        pitch_x, pitch_y = (right - left + 1) / 9, (bottom - top + 1) / 9
-
-        def cell_rect(r, c):
-            x = left + round(c * pitch_x)
-            y = top + round(r * pitch_y)
-            return x, y, x + round(pitch_x) - 1, y + round(pitch_y) - 1
+        cell_rect = find_board(s, window)
 
         def select(r, c):
             x, y, x1, y1 = cell_rect(r, c)
@@ -269,6 +276,67 @@ def case_play_board(kavelt):
                 check(dark > 3, "candidate %d of cell %r is missing from its slot" % (d, (r, c)))
             else:
                 check(dark == 0, "slot %d of cell %r is not empty" % (d, (r, c)))
+        check(proc.poll() is None, "Kavelt ended")
+
+
+def case_paste_and_copy(kavelt):
+    """A puzzle put on the X clipboard by another program is pasted with Ctrl+V; GET fills in the
+    rest, and Ctrl+C hands the finished board back to the clipboard."""
+    puzzle = ".6..3.5....9..4.....4.5.8.6.5.....3...71.....39.......4...8..1.9..7...8..78.4...3"
+    solution = [0 if ch == "." else int(ch) for ch in puzzle]
+    check(solve(solution), "the test's puzzle has no solution")
+    # The solution with nine cells left empty, no two of them in one row, column or box: each has
+    # one candidate only, which GET writes in.
+    blanks = [(0, 0), (1, 3), (2, 6), (3, 1), (4, 4), (5, 7), (6, 2), (7, 5), (8, 8)]
+    text = "".join("." if (k // 9, k % 9) in blanks else str(d) for k, d in enumerate(solution))
+
+    with X11Session(kavelt, 1280, 1024) as s:
+        proc, window = start_first(s)
+        clipboard = s.spawn(["xclip", "-selection", "clipboard", "-quiet"], stdin=subprocess.PIPE,
+                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        clipboard.stdin.write(text.encode())
+        clipboard.stdin.close()
+        paste_out = ["xclip", "-selection", "clipboard", "-o"]
+        wait_until(lambda: s.run(paste_out, check_rc=False) == text, 10, "the clipboard to hold "
+                   "the puzzle")
+
+        s.xdotool("windowactivate", "--sync", window)
+        s.xdotool("key", "--clearmodifiers", "ctrl+v")
+        cell_rect = find_board(s, window)
+
+        def inner(r, c, shrink=3):
+            x, y, x1, y1 = cell_rect(r, c)
+            return x + shrink, y + shrink, x1 - shrink, y1 - shrink
+
+        def dark(shot, r, c):
+            return sum(1 for _, _, rgb in pixel_box(shot, *inner(r, c)) if is_dark(rgb))
+
+        def filled(shot):
+            return [(r, c) for r in range(9) for c in range(9) if dark(shot, r, c) > 20]
+
+        want = [(r, c) for r in range(9) for c in range(9) if (r, c) not in blanks]
+        try:
+            wait_until(lambda: filled(s.screenshot()) == want, 10, "the pasted digits")
+        except TestFailure:
+            raise TestFailure("digits in %d cells after Ctrl+V, expected the 72 givens"
+                              % len(filled(s.screenshot())))
+        board_rect = cell_rect(0, 0)[:2] + cell_rect(8, 8)[2:]
+        check(count_colour(s.screenshot(), board_rect, RED) == 0, "a pasted digit is red")
+
+        click_client(s, window, *GET_CENTRE)
+        # Each blank cell now shows the digit that GET wrote in, as its only candidate.
+        wait_until(lambda: all(dark(s.screenshot(), r, c) > 3 for r, c in blanks), 10,
+                   "GET to fill the nine empty cells")
+        check(not s.search(BOX, pid=proc.pid), "GET showed a message box")
+
+        s.xdotool("key", "--clearmodifiers", "ctrl+c")
+        full = "".join(str(d) for d in solution)
+        try:
+            wait_until(lambda: s.run(paste_out, check_rc=False) == full, 10,
+                       "Ctrl+C to put the board on the clipboard")
+        except TestFailure:
+            raise TestFailure("clipboard after Ctrl+C: %r, expected %r"
+                              % (s.run(paste_out, check_rc=False), full))
         check(proc.poll() is None, "Kavelt ended")
 
 

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -24,10 +26,11 @@ std::string ReadFile(const std::string& path) {
 
 // Runs kavelt-solve with `input` on standard input.
 Result Solve(const std::string& input, const std::string& args = "") {
-  const std::string dir = ::testing::TempDir();
-  const std::string in = dir + "kavelt_solve_in.txt";
-  const std::string out = dir + "kavelt_solve_out.txt";
-  const std::string err = dir + "kavelt_solve_err.txt";
+  // ctest runs the cases of this file as parallel processes: each gets files of its own.
+  const std::string dir = ::testing::TempDir() + "kavelt_solve_" + std::to_string(getpid()) + "_";
+  const std::string in = dir + "in.txt";
+  const std::string out = dir + "out.txt";
+  const std::string err = dir + "err.txt";
   std::ofstream(in, std::ios::binary) << input;
   const std::string command = std::string("'") + KAVELT_SOLVE_PATH + "' " + args + " < '" + in +
                               "' > '" + out + "' 2> '" + err + "'";
@@ -39,6 +42,9 @@ Result Solve(const std::string& input, const std::string& args = "") {
     result.out.push_back(line);
   }
   result.err = ReadFile(err);
+  for (const std::string& file : {in, out, err}) {
+    std::remove(file.c_str());
+  }
   return result;
 }
 
@@ -111,6 +117,25 @@ TEST(KaveltSolveTest, ReportsMalformedLinesByNumberAndGoesOn) {
   EXPECT_NE(run.err.find("line 4: expected 81 characters, got 82"), std::string::npos) << run.err;
   EXPECT_EQ(run.err.find("line 2"), std::string::npos) << run.err;
   EXPECT_EQ(run.err.find("line 5"), std::string::npos) << run.err;
+}
+
+// A line copied from a printed grid (spaces and grid lines between the cells) solves like the
+// plain line; lines that still hold no puzzle get the same messages as plain lines.
+TEST(KaveltSolveTest, DropsSeparatorsWithinALine) {
+  std::string grid;
+  for (int k = 0; k < 81; ++k) {
+    grid += std::string(1, kPuzzle[k]) + (k % 9 == 8 ? " | " : k % 3 == 2 ? " │ " : " ");
+  }
+  std::string shortGrid = grid.substr(2);  // one cell less
+  std::string letter = kPuzzle;
+  letter[4] = '|';  // 81 characters, of which one is a separator: 80 cells
+  const Result run = Solve(grid + "\n" + shortGrid + "\n" + letter + "\n");
+  EXPECT_EQ(run.status, 1);
+  ASSERT_EQ(run.out.size(), 1U);
+  EXPECT_EQ(Answer(run.out[0]), kSolution);
+  EXPECT_EQ(run.err, "kavelt-solve: line 2: expected 81 characters, got " +
+                         std::to_string(shortGrid.size()) +
+                         "\nkavelt-solve: line 3: character 5 is not a digit, '.' or '0'\n");
 }
 
 TEST(KaveltSolveTest, HelpAndUsageErrors) {
