@@ -246,7 +246,7 @@ void TForm1::FormResize() {
 }
 
 void TForm1::hojoClick() {
-  RunAssistPass(board_, assistUi_);
+  RunAssistPass(board_, assistUi_, solve_);
 }
 
 void TForm1::Button5Click() {

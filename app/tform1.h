@@ -3,6 +3,7 @@
 #include <QMargins>
 #include <QWidget>
 #include <memory>
+#include <utility>
 
 #include "app/assist_ui.h"
 #include "model/board.h"
@@ -32,6 +33,8 @@ class TForm1 : public QWidget {
   ~TForm1() override;
 
   BoardState& board() { return board_; }
+  // The solver that GET uses; tests put in a slow one.
+  void setSolver(BoardSolver solve) { solve_ = std::move(solve); }
 
   // Outer position and size in device pixels. Setting a size resizes the window at once, and
   // FormResize has run before the setter returns.
@@ -87,6 +90,7 @@ class TForm1 : public QWidget {
   BoardState board_;
   std::unique_ptr<BoardInput> input_;
   QtAssistUi assistUi_;
+  BoardSolver solve_ = SolveSudoku;
   bool shown_ = false;
   bool awaitingFrame_ = false;
   QMargins marginsAtShow_;

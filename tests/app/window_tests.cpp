@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <qpa/qwindowsysteminterface.h>
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
@@ -11,13 +12,17 @@
 #include <QTest>
 #include <QTimer>
 #include <QWindow>
+#include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <memory>
+#include <semaphore>
 #include <string>
 
 #include "app/board_grid.h"
 #include "app/tform1.h"
 #include "model/rules.h"
+#include "model/solver.h"
 
 namespace kavelt {
 namespace {
@@ -287,10 +292,15 @@ TEST_F(WindowTest, UnsolvableBoardShowsAPlainBoxInFrontUnderTheBusyCursor) {
   clickCell(1, 0);
   type('9');
 
+  // Looks for the box from every turn of an event loop until it is open.
   bool seen = false;
-  QTimer::singleShot(0, form.get(), [&] {
+  QTimer boxWatch;
+  QObject::connect(&boxWatch, &QTimer::timeout, [&] {
     auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-    ASSERT_NE(box, nullptr);
+    if (box == nullptr) {
+      return;
+    }
+    boxWatch.stop();
     seen = true;
     EXPECT_EQ(box->windowTitle(), "Kavelt");
     EXPECT_EQ(box->text(), QString::fromUtf8(kUnsolvableMessage));
@@ -302,10 +312,117 @@ TEST_F(WindowTest, UnsolvableBoardShowsAPlainBoxInFrontUnderTheBusyCursor) {
     EXPECT_EQ(QGuiApplication::overrideCursor()->shape(), Qt::WaitCursor);
     box->button(QMessageBox::Ok)->click();
   });
+  boxWatch.start(0);
   click(form->hojo);
   EXPECT_TRUE(seen);
   EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
   EXPECT_TRUE(board().autoCandidate);
+}
+
+// Counts the paint events of a widget.
+class PaintCounter : public QObject {
+ public:
+  explicit PaintCounter(QWidget* widget) { widget->installEventFilter(this); }
+  int paints = 0;
+
+ protected:
+  bool eventFilter(QObject* /*watched*/, QEvent* event) override {
+    paints += event->type() == QEvent::Paint ? 1 : 0;
+    return false;
+  }
+};
+
+// A GET whose solve lasts long: meanwhile the board is painted again and the busy cursor shows,
+// while a click and a key that the window system delivers stay queued. They run once the pass has
+// ended, in the order they came: the click selects a cell and the key types an answer there.
+TEST_F(WindowTest, ASlowSolveKeepsPaintingAndHoldsInputUntilThePassEnds) {
+  clickCell(0, 0);
+  type('5');
+
+  // The solve waits until the test lets it go (or for half a minute, should the test never do so).
+  std::counting_semaphore<> letGo(0);
+  std::atomic<bool> solving = false;
+  form->setSolver([&](TBoard& work) {
+    solving = true;
+    (void)letGo.try_acquire_for(std::chrono::seconds(30));
+    return SolveSudoku(work);
+  });
+
+  QWindow* window = form->windowHandle();
+  const QPoint target = grid().mapTo(form.get(), cellInside(4, 4).center());
+  PaintCounter counter(&grid());
+  struct Seen {
+    bool inputSent = false;
+    int paintsAtInput = 0;
+    int turnsSinceInput = 0;
+    Qt::CursorShape cursor = Qt::ArrowCursor;
+    bool autoCandidate = true;
+    int col = -1, row = -1;
+    std::string cell = "?";
+  } seen;
+  // Every turn of an event loop during the pass: the input goes in once the solve is under way,
+  // and the solve is let go once the board has been painted again and the input has had turns
+  // enough to run.
+  QTimer duringPass;
+  QObject::connect(&duringPass, &QTimer::timeout, [&] {
+    if (!solving) {
+      return;
+    }
+    if (!seen.inputSent) {
+      seen.inputSent = true;
+      seen.paintsAtInput = counter.paints;
+      grid().update();  // as when the window is uncovered
+      const QPointF global = form->mapToGlobal(QPointF(target));
+      QWindowSystemInterface::handleMouseEvent<QWindowSystemInterface::AsynchronousDelivery>(
+          window, QPointF(target), global, Qt::LeftButton, Qt::LeftButton,
+          QEvent::MouseButtonPress);
+      QWindowSystemInterface::handleMouseEvent<QWindowSystemInterface::AsynchronousDelivery>(
+          window, QPointF(target), global, Qt::NoButton, Qt::LeftButton,
+          QEvent::MouseButtonRelease);
+      for (const QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
+        QWindowSystemInterface::handleKeyEvent<QWindowSystemInterface::AsynchronousDelivery>(
+            window, type, Qt::Key_7, Qt::NoModifier, QStringLiteral("7"));
+      }
+      return;
+    }
+    if (++seen.turnsSinceInput < 5 || counter.paints == seen.paintsAtInput) {
+      return;
+    }
+    duringPass.stop();
+    const QCursor* cursor = QGuiApplication::overrideCursor();
+    seen.cursor = cursor != nullptr ? cursor->shape() : Qt::ArrowCursor;
+    seen.autoCandidate = board().autoCandidate;
+    seen.col = grid().Col();
+    seen.row = grid().Row();
+    seen.cell = board().Cells(4, 4);
+    letGo.release();
+  });
+  duringPass.start(0);
+  click(form->hojo);
+  duringPass.stop();
+  letGo.release();
+
+  ASSERT_TRUE(seen.inputSent) << "no event loop turned during the solve";
+  EXPECT_GT(counter.paints, seen.paintsAtInput);
+  EXPECT_EQ(seen.cursor, Qt::WaitCursor);
+  EXPECT_FALSE(seen.autoCandidate);
+  EXPECT_EQ(seen.col, 0);
+  EXPECT_EQ(seen.row, 0);
+  EXPECT_EQ(seen.cell, "");
+
+  // The pass has ended, the input has not run yet.
+  EXPECT_TRUE(board().autoCandidate);
+  EXPECT_TRUE(board().mon[0][0]);
+  EXPECT_EQ(board().solution[0][0], "5");
+  EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+  EXPECT_EQ(board().Cells(4, 4), "");
+
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !board().Cells(4, 4).empty(); }, 10000));
+  EXPECT_EQ(grid().Col(), 4);
+  EXPECT_EQ(grid().Row(), 4);
+  EXPECT_EQ(board().Cells(4, 4), "7");
+  EXPECT_TRUE(board().myAnswer[4][4]);  // typed after the pass: an answer, not a given
+  EXPECT_EQ(board().atai[4][3].find('7'), std::string::npos);
 }
 
 TEST_F(WindowTest, UpButtonsMoveTheWindowUpWithoutLimit) {

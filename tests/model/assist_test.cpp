@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include "model/rules.h"
 #include "tests/support/board_fixtures.h"
 
@@ -178,6 +180,83 @@ TEST_F(AssistPassTest, TwoPeersWithTheSameOnlyCandidateBothGetIt) {
   EXPECT_EQ(board.Cells(1, 0), "9");
   EXPECT_TRUE(HasConflict(board, 0, 0));
   EXPECT_EQ(rec.messages.size(), 1u);  // the solver cannot complete around two 9s in one row
+}
+
+// A screen that runs the solve step on a thread of its own, and notes how the board stands then.
+class ThreadedSolveUi : public Recorder {
+ public:
+  void runSolveStep(const std::function<void()>& step) override {
+    events.push_back("solve step");
+    autoCandidateDuringStep = board->autoCandidate;
+    cellsDuringStep = CellsAsRows(*board);
+    workDuringStep = BoardAsRows(board->work);
+    inStep = true;
+    std::thread(step).join();
+    inStep = false;
+  }
+
+  const BoardState* board = nullptr;
+  bool inStep = false;
+  bool autoCandidateDuringStep = true;
+  std::string cellsDuringStep;
+  std::string workDuringStep;
+};
+
+// The solve runs inside the screen's solve step only, after steps 1 to 4 and the busy cursor and
+// before the message, the assist mode, the default cursor and the repaint; on another thread it
+// gives what it gives inline.
+TEST(AssistPassSolveStep, TheSolverRunsInsideTheStepBetweenTheCopyAndTheMessage) {
+  struct Case {
+    std::string_view puzzle;
+    bool solvable;
+  };
+  const Case cases[] = {
+      {kPuzzle, true},
+      {"..1234567"
+       "8........"
+       ".8......."
+       "........."
+       "........."
+       "........."
+       "........."
+       "........."
+       ".........",
+       false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.puzzle);
+    BoardState reference;
+    LoadPuzzle(reference, c.puzzle);
+    Recorder plain;
+    RunAssistPass(reference, plain);
+
+    BoardState board;
+    LoadPuzzle(board, c.puzzle);
+    ThreadedSolveUi ui;
+    ui.board = &board;
+    board.setObserver(&ui);
+    int solves = 0;
+    bool solvedInStep = false;
+    RunAssistPass(board, ui, [&](TBoard& work) {
+      ++solves;
+      solvedInStep = ui.inStep;
+      return SolveSudoku(work);
+    });
+
+    EXPECT_EQ(solves, 1);
+    EXPECT_TRUE(solvedInStep);
+    EXPECT_FALSE(ui.autoCandidateDuringStep);
+    EXPECT_EQ(ui.cellsDuringStep, CellsAsRows(reference));  // singles written before the solve
+    EXPECT_EQ(ui.workDuringStep, ui.cellsDuringStep);
+    const std::vector<std::string> expected =
+        c.solvable
+            ? std::vector<std::string>{"busy", "solve step", "default", "repaint"}
+            : std::vector<std::string>{"busy", "solve step", "message", "default", "repaint"};
+    EXPECT_EQ(ui.screenEvents(), expected);
+    EXPECT_EQ(board.work, reference.work);
+    EXPECT_EQ(board.solution, reference.solution);
+    EXPECT_TRUE(board.autoCandidate);
+  }
 }
 
 }  // namespace
