@@ -79,6 +79,21 @@ class TForm1 : public QWidget {
   void showEvent(QShowEvent* event) override;
 
  private:
+  // A window measure in device pixels as last set in code, with the whole logical pixels that Qt
+  // places the window in and the device pixel ratio of that time. While the window still stands
+  // at those logical pixels, the measure reads back as set, so that repeated steps ("↑") add no
+  // rounding error of their own, at any ratio.
+  struct DeviceMeasure {
+    int device = 0;
+    int logical = 0;
+    qreal ratio = 0;  // 0 until set
+  };
+  // A position goes to the nearest logical pixel; a size to the largest one that is not larger
+  // than asked, so that the caps hold. Both are exact where the ratio allows.
+  DeviceMeasure positionMeasure(int device) const;
+  DeviceMeasure sizeMeasure(int device) const;
+  int readMeasure(const DeviceMeasure& measure, int logicalNow) const;
+
   // Places the panels and the board view as their alignment asks.
   void alignControls();
   // Resizes the client area; the resize handling has run when it returns.
@@ -94,6 +109,10 @@ class TForm1 : public QWidget {
   bool shown_ = false;
   bool awaitingFrame_ = false;
   QMargins marginsAtShow_;
+  DeviceMeasure left_;
+  DeviceMeasure top_;
+  DeviceMeasure outerWidth_;
+  DeviceMeasure outerHeight_;
   int resizeEvents_ = 0;
 };
 

@@ -51,7 +51,12 @@ void RunAssistPass(BoardState& board, AssistUi& ui, const BoardSolver& solve) {
   board.work = std::move(work);
   if (solved) {
     board.solution = board.work;
+    // A full board is taken as it stands, and givens that clash are not tested: such a
+    // "completion" is no solution, and answers are then judged by the conflict rule.
+    board.solutionValid = IsValidCompletion(board.solution);
   } else {
+    // Painting may run while the message is open: the older solution judges nothing from now on.
+    board.solutionValid = false;
     ui.showMessage(kUnsolvableMessage);
   }
 

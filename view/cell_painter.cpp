@@ -32,11 +32,12 @@ void PaintCandidates(const BoardState& board, Canvas& canvas, const std::string&
 
 }  // namespace
 
+// An answer in assist mode is judged against the solution only while that solution completes
+// the puzzle now on the board; otherwise it is judged as before GET, by the conflict rule.
 DigitVerdict JudgeDigit(const BoardState& board, int ACol, int ARow) {
   const std::string& S = board.Cells(ACol, ARow);
-  if (board.myAnswer[ACol][ARow] && board.autoCandidate) {
-    const std::string& solved = board.solution[ACol][ARow];
-    return !solved.empty() && S != solved ? DigitVerdict::kWrong : DigitVerdict::kRight;
+  if (board.myAnswer[ACol][ARow] && board.autoCandidate && board.solutionValid) {
+    return S != board.solution[ACol][ARow] ? DigitVerdict::kWrong : DigitVerdict::kRight;
   }
   if (HasConflict(board, ACol, ARow)) {
     return DigitVerdict::kConflict;

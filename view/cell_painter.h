@@ -8,8 +8,8 @@ namespace kavelt {
 
 // What the colour of a cell's large digit says. Black: a digit of the puzzle (before the first
 // GET every typed digit counts as one). Red: a digit that repeats in its column, row or box.
-// In assist mode a typed answer is blue when it agrees with the cell's solution (or no solve has
-// succeeded yet) and red when it does not.
+// In assist mode, while the last GET's solution completes the puzzle on the board, a typed answer
+// is blue when it agrees with the cell's solution and red when it does not.
 enum class DigitVerdict { kGiven, kConflict, kRight, kWrong };
 
 // The verdict on the cell's text, and so the colour its large digit is painted in. Decided here

@@ -208,6 +208,28 @@ TEST_F(AccessibilityTest, CellsSayWhatTheyShowAndWhatTheirColourMeans) {
   EXPECT_EQ(state(8, 0), "");
 }
 
+// The state word follows the painter's colour rule: with no solution of the puzzle on the board,
+// answers after GET are judged as before it, by repetition only.
+TEST_F(AccessibilityTest, AfterAFailedGetAnswersReadAsTheirColourShows) {
+  // Column 0 holds 1..8 below (0, 0) and row 0 holds 9: (0, 0) has no candidate left.
+  for (int r = 1; r <= 8; ++r) {
+    typeAt(0, r, static_cast<char>('0' + r));
+  }
+  typeAt(1, 0, '9');
+  QTimer::singleShot(0, [] {
+    if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+      box->button(QMessageBox::Ok)->click();
+    }
+  });
+  getAndBackToTheBoard();
+  ASSERT_FALSE(board().solutionValid);
+  typeAt(4, 4, '5');
+  EXPECT_EQ(state(4, 4), "given");
+  typeAt(4, 5, '5');
+  EXPECT_EQ(state(4, 5), "conflict");
+  EXPECT_EQ(state(4, 4), "conflict");
+}
+
 TEST_F(AccessibilityTest, FocusedCellFollowsTheArrowKeys) {
   ASSERT_EQ(QApplication::focusWidget(), form->StringGrid1);
   ASSERT_NE(table->focusChild(), nullptr);

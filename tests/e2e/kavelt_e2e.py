@@ -370,6 +370,54 @@ def case_drag_strip(kavelt):
         check(proc.poll() is None, "Kavelt ended")
 
 
+def case_shrink_to_smallest(kavelt):
+    """Dragging the bottom-right corner far inward stops at the smallest size, the design size:
+    every control of the left column and every cell of the board is still whole."""
+    # The left column's controls in client pixels: (left, top, width, height).
+    controls = {
+        "GET": (12, 2, 116, 40), "CLR": (9, 81, 116, 40), "up-up": (41, 149, 48, 46),
+        "up": (41, 229, 48, 46), "END": (28, 324, 74, 36),
+        "Calculator layout": (9, 383, 116, 17), "memoMode": (9, 406, 114, 17),
+    }
+    with X11Session(kavelt, 1280, 1024) as s:
+        proc, window = start_first(s)
+        x, y, w, h = s.outer_geometry(window)
+        # The window manager's resize grip at the frame's bottom-right corner.
+        corner = (x + w - 2, y + h - 2)
+        s.xdotool("mousemove", "--sync", *corner)
+        s.xdotool("mousedown", 1)
+        for k in range(1, 11):
+            s.xdotool("mousemove", "--sync", corner[0] - (w - 150) * k // 10,
+                      corner[1] - (h - 150) * k // 10)
+            time.sleep(0.03)
+        s.xdotool("mouseup", 1)
+        wait_until(lambda: s.client_geometry(window)[2] < w - 100, 5, "the window to shrink")
+        time.sleep(0.5)
+        cx, cy, cw, ch = s.client_geometry(window)
+        check((cw, ch) == (579, 470), "the window shrank to %dx%d, not to 579x470" % (cw, ch))
+
+        shot = s.screenshot()
+        for name, (left, top, width, height) in controls.items():
+            check(left + width <= PANEL2_WIDTH and top + height <= ch - STRIP_HEIGHT,
+                  "%s lies outside the left column" % name)
+            # Each control shows its caption (or its arrows) inside its own rectangle.
+            area = (cx + left, cy + top, cx + left + width, cy + top + height)
+            check(sum(1 for _, _, rgb in pixel_box(shot, *area) if is_dark(rgb)) > 5,
+                  "no caption on %s" % name)
+        # The strip's text below the column.
+        strip = (cx, cy + ch - STRIP_HEIGHT, cx + PANEL2_WIDTH, cy + ch)
+        check(sum(1 for _, _, rgb in pixel_box(shot, *strip) if is_dark(rgb)) > 5,
+              "the strip's text is missing")
+        # The board's outline and box lines all lie inside the board: every cell is whole.
+        board_area = (cx + PANEL2_WIDTH, cy, cx + cw, cy + ch - STRIP_HEIGHT)
+        gx, gy = (groups(v) for v in board_lines(shot, board_area))
+        check(len(gx) == 4 and len(gy) == 4,
+              "expected 4 vertical and 4 horizontal box lines, found %r and %r" % (gx, gy))
+        check(gx[3][1] < board_area[2] - 1 and gy[3][1] < board_area[3] - 1,
+              "the board's outline touches the edge of the board view")
+        check(proc.poll() is None, "Kavelt ended")
+
+
 def case_second_copy(kavelt):
     """A second copy shows the box in front of the running window, ends with 0 when it is
     dismissed, and brings the running copy forward; the running copy keeps its place and board."""

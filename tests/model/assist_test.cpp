@@ -54,6 +54,7 @@ TEST_F(AssistPassTest, SolvablePuzzleFixesDigitsListsCandidatesAndKeepsTheSoluti
   EXPECT_TRUE(board.autoCandidate);
   EXPECT_EQ(BoardAsRows(board.solution), kSolution);
   EXPECT_EQ(board.work, board.solution);
+  EXPECT_TRUE(board.solutionValid);
   EXPECT_TRUE(board.mon[2][0]);
   EXPECT_FALSE(board.myAnswer[2][0]);
   EXPECT_TRUE(board.mon[0][0]);
@@ -161,6 +162,70 @@ TEST_F(AssistPassTest, UnsolvableBoardShowsTheMessageKeepsTheOldSolutionAndStill
   EXPECT_EQ(board.solution, oldSolution);
   EXPECT_EQ(BoardAsRows(board.work), CellsAsRows(board));
   EXPECT_TRUE(board.autoCandidate);
+}
+
+// Answers may be judged against the solution only while it completes the puzzle on the board.
+TEST_F(AssistPassTest, OnlyACompletionOfTheBoardOnItJudgesAnswers) {
+  // (0, 0) is empty, and its column and row hold all nine digits between them.
+  constexpr std::string_view kUnsolvable =
+      ".1234....5........6........7........8........9....................................";
+  std::string clashingFull(kSolution);
+  clashingFull[1] = '5';  // two 5s in the top row; the solver takes a full board as it stands
+  enum Step { kSolvable, kUnsolvableBoard, kClashingFull, kClr };
+  struct Case {
+    const char* name;
+    std::vector<Step> steps;
+    bool valid;
+  };
+  const Case cases[] = {
+      {"a solved puzzle", {kSolvable}, true},
+      {"no solve ever succeeded", {kUnsolvableBoard}, false},
+      {"a failed solve after a successful one", {kSolvable, kUnsolvableBoard}, false},
+      {"CLR after a successful solve", {kSolvable, kClr}, false},
+      {"a failed solve after CLR", {kSolvable, kClr, kUnsolvableBoard}, false},
+      {"a full board that breaks the rules", {kSolvable, kClashingFull}, false},
+      {"a successful solve after a failed one", {kUnsolvableBoard, kSolvable}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    BoardState b;
+    // The flag as painting would see it while the message box is open.
+    struct Ui : AssistUi {
+      const BoardState* board = nullptr;
+      std::vector<bool> validAtMessage;
+      void setBusyCursor() override {}
+      void setDefaultCursor() override {}
+      void showMessage(const std::string&) override {
+        validAtMessage.push_back(board->solutionValid);
+      }
+    } ui;
+    ui.board = &b;
+    for (const Step step : c.steps) {
+      if (step == kClr) {
+        ClearBoard(b);
+        continue;
+      }
+      // A new puzzle typed over the old one, without CLR: the flag stays as the last pass left it.
+      for (auto& column : b.atai) {
+        column.fill("");
+      }
+      LoadPuzzle(b, step == kSolvable
+                        ? kPuzzle
+                        : (step == kClashingFull ? std::string_view(clashingFull) : kUnsolvable));
+      RunAssistPass(b, ui);
+      EXPECT_TRUE(b.autoCandidate);
+    }
+    EXPECT_EQ(b.solutionValid, c.valid);
+    for (const bool atMessage : ui.validAtMessage) {
+      EXPECT_FALSE(atMessage);
+    }
+  }
+  // The rule-breaking full board is still kept as the solution, without a message.
+  BoardState b;
+  LoadPuzzle(b, clashingFull);
+  RunAssistPass(b, rec);
+  EXPECT_TRUE(rec.messages.empty());
+  EXPECT_EQ(BoardAsRows(b.solution), clashingFull);
 }
 
 TEST_F(AssistPassTest, TwoPeersWithTheSameOnlyCandidateBothGetIt) {
