@@ -28,7 +28,7 @@ constexpr int kMaxHeight = 1000;
 constexpr int kMaxWidth = 1200;
 // The client size of the design. Every control of the left column and every cell of the board is
 // whole at this size, so the window gets no smaller. At a device pixel ratio of 1 every start size
-// is larger; at 2 the start sizes are smaller than the design and the window keeps this size.
+// is larger; at 2 the start sizes are smaller, and the start size is the smallest (placeAtStart).
 constexpr QSize kDesignClientSize(579, 470);
 
 QPushButton* MakeButton(QWidget* parent, const QString& caption, int left, int top, int width,
@@ -236,10 +236,15 @@ void TForm1::FormCreate() {
 }
 
 void TForm1::placeAtStart() {
+  // The start size is what it is on every screen; the smallest size only keeps a user from
+  // shrinking the window further. Where the design does not fit the start size (at a device pixel
+  // ratio of 2 or more), the start size itself is the smallest.
+  setMinimumSize(0, 0);
   setLeft(0);
   setTop(0);
   setHeight(static_cast<int>(RITU * 600));
   setWidth(static_cast<int>(RITU * 700));
+  setMinimumSize(kDesignClientSize.boundedTo(size()));
 }
 
 void TForm1::FormShow() {

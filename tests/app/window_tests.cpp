@@ -696,13 +696,12 @@ TEST(StartSize, FollowsTheVirtualScreenHeight) {
       {"dpr150-1200", 1200, 1.3, 780, 910},
       {"dpr175-1260", 1260, 1.5, 900, 1050},
       // 800 logical, 1600 device pixels high. The design size doubled, 1158 x 940, is larger than
-      // the start size, and the window gets no smaller than that.
-      {"dpr2-1600", 1600, 1.5, 940, 1158},
+      // the start size; the start size holds all the same.
+      {"dpr2-1600", 1600, 1.5, 900, 1050},
       // Two screens of 600 device pixels one above the other, scaled by 2 as Qt scales on X11
       // (QT_SCALE_FACTOR): each screen's top-left corner stays in device pixels and only its size
       // is scaled, so the logical rectangles alone would give 900 and their doubled union 1800.
-      // As at dpr2-1600, the window keeps its smallest size.
-      {"stacked-600-scaled", 1200, 1.3, 940, 1158},
+      {"stacked-600-scaled", 1200, 1.3, 780, 910},
   };
   const char* name = std::getenv("KAVELT_TEST_LAYOUT");
   if (name == nullptr) {
