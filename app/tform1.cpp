@@ -16,6 +16,7 @@
 #include "app/board_grid.h"
 #include "app/fonts.h"
 #include "app/puzzle_transfer.h"
+#include "app/window_accessibility.h"
 
 namespace kavelt {
 
@@ -115,6 +116,7 @@ TForm1::TForm1(QWidget* parent)
   resize(kDesignClientSize);
   alignControls();
   FormCreate();
+  DescribeControls(*this);
 }
 
 TForm1::~TForm1() {
