@@ -404,8 +404,14 @@ class Search {
 
   // Every search below spends one node of this budget per state it tries and gives up when none
   // is left.
-  void SetBudget(long nodes) { budget_ = nodes; }
+  void SetBudget(long nodes) {
+    spent_ += budgetGiven_ - budget_;
+    budget_ = nodes;
+    budgetGiven_ = nodes;
+  }
   bool OutOfBudget() const { return budget_ < 0; }
+  // The states tried so far, over all budgets.
+  long Spent() const { return spent_ + budgetGiven_ - budget_; }
 
   // Depth-first in flat order, digits ascending. 1: found (s holds it), 0: none, -1: out of
   // budget.
@@ -782,6 +788,8 @@ class Search {
 
   std::uint32_t tight_;
   long budget_ = 0;
+  long budgetGiven_ = 0;
+  long spent_ = 0;
   std::array<bool, kBands> bandTight_{};
   std::array<bool, 3> stackTight_{};
   std::array<unsigned, 3> tightStackLines_{};  // per stack: its tight lines bd[*][c], 3 bits
@@ -887,6 +895,12 @@ int DigitIndex(const std::string& entry) {
 }  // namespace
 
 bool SolveSudoku(TBoard& bd) {
+  SolveCost cost;
+  return SolveSudoku(bd, cost);
+}
+
+bool SolveSudoku(TBoard& bd, SolveCost& cost) {
+  cost.nodes = 0;
   // Digits and kinds of the entries, per band.
   std::array<std::array<Word, kBands>, kDigits> given{};
   std::array<Word, kBands> empty{};
@@ -951,6 +965,7 @@ bool SolveSudoku(TBoard& bd) {
 
   Search search(tight);
   const std::optional<State> result = LeastCompletion(search, root);
+  cost.nodes = search.Spent();
   if (!result) {
     return false;
   }
