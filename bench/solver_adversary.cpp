@@ -10,6 +10,7 @@
 //                 repeats-solvable, repeats-unsolvable   digits only, some digit twice in a unit
 //                 other-solvable, other-unsolvable       some entries are "x" (filled, no digit)
 //   --minutes M   processor minutes in all (default 1)
+//   --wall-minutes W  stop after W minutes of wall-clock time even if processor time is left
 //   --seed S      random seed (default 1)
 //   --keep N      boards kept per kind and density (sparse: at most 25 filled cells, dense: at
 //                 least 40, medium between), default 2
@@ -295,7 +296,8 @@ void Keep(Record& rec, const Text& t, long nodes, int keep) {
     }
   }
   list.push_back({nodes, t});
-  std::sort(list.begin(), list.end(), [](const Kept& a, const Kept& b) { return a.nodes > b.nodes; });
+  std::sort(list.begin(), list.end(),
+            [](const Kept& a, const Kept& b) { return a.nodes > b.nodes; });
   if (static_cast<int>(list.size()) > keep) {
     list.pop_back();
   }
@@ -303,8 +305,9 @@ void Keep(Record& rec, const Text& t, long nodes, int keep) {
 
 // One climb: from a random start of the kind, mutations that keep the kind and do not lower the
 // node count, until `patience` of them in a row bring no rise.
-void Climb(const Kind& kind, Random& rnd, Record& rec, int keep, long stopNodes,
-           double cpuDeadline) {
+template <class Stop>
+void Climb(const Kind& kind, Random& rnd, Record& rec, int keep, long stopNodes, double cpuDeadline,
+           const Stop& stop) {
   constexpr int kPatience = 400;
   Text best;
   long bestNodes = -1;
@@ -326,7 +329,7 @@ void Climb(const Kind& kind, Random& rnd, Record& rec, int keep, long stopNodes,
   ++rec.climbs;
   int still = 0;
   while (still < kPatience && (stopNodes <= 0 || bestNodes < stopNodes) &&
-         CpuSeconds() < cpuDeadline) {
+         CpuSeconds() < cpuDeadline && !stop()) {
     const Text next = Mutate(best, kind, rnd);
     if (next == best || !Fits(next, kind.content) || Filled(next) == 81) {
       ++still;
@@ -367,6 +370,7 @@ int main(int argc, char** argv) {
   unsigned seed = 1;
   int keep = 2;
   long stopNodes = 0;
+  double wallMinutes = 0;
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
     if (arg == "--kinds" && i + 1 < argc) {
@@ -384,6 +388,8 @@ int main(int argc, char** argv) {
       }
     } else if (arg == "--minutes" && i + 1 < argc) {
       minutes = std::atof(argv[++i]);
+    } else if (arg == "--wall-minutes" && i + 1 < argc) {
+      wallMinutes = std::atof(argv[++i]);
     } else if (arg == "--seed" && i + 1 < argc) {
       seed = static_cast<unsigned>(std::atol(argv[++i]));
     } else if (arg == "--keep" && i + 1 < argc) {
@@ -393,7 +399,7 @@ int main(int argc, char** argv) {
     } else {
       std::fprintf(stderr,
                    "usage: solver_adversary [--kinds K,K,...] [--minutes M] [--seed S] "
-                   "[--keep N] [--stop-nodes X]\n");
+                   "[--keep N] [--stop-nodes X] [--wall-minutes W]\n");
       return 2;
     }
   }
@@ -403,14 +409,19 @@ int main(int argc, char** argv) {
   const Clock::time_point wallStart = Clock::now();
   const double cpuStart = CpuSeconds();
   const double budget = minutes * 60;
-  while (CpuSeconds() - cpuStart < budget) {
+  auto wallLeft = [&] {
+    return wallMinutes <= 0 ||
+           std::chrono::duration<double>(Clock::now() - wallStart).count() < wallMinutes * 60;
+  };
+  while (CpuSeconds() - cpuStart < budget && wallLeft()) {
     // The kind with the least processor time so far climbs next.
     std::size_t k = 0;
     for (std::size_t i = 1; i < kinds.size(); ++i) {
       k = records[i].cpu < records[k].cpu ? i : k;
     }
     const double before = CpuSeconds();
-    Climb(kinds[k], rnd, records[k], keep, stopNodes, cpuStart + budget);
+    Climb(kinds[k], rnd, records[k], keep, stopNodes, cpuStart + budget,
+          [&] { return !wallLeft(); });
     records[k].cpu += CpuSeconds() - before;
   }
   const double wall = std::chrono::duration<double>(Clock::now() - wallStart).count();

@@ -32,8 +32,8 @@ inline const Geometry& TheGeometry() {
     Geometry t;
     for (int i = 0; i < 9; ++i) {
       for (int j = 0; j < 9; ++j) {
-        t.units[i][j] = i * 9 + j;                                           // bd[i][*]
-        t.units[9 + i][j] = j * 9 + i;                                       // bd[*][i]
+        t.units[i][j] = i * 9 + j;                                             // bd[i][*]
+        t.units[9 + i][j] = j * 9 + i;                                         // bd[*][i]
         t.units[18 + i][j] = ((i / 3) * 3 + j / 3) * 9 + (i % 3) * 3 + j % 3;  // box i
       }
     }
