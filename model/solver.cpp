@@ -324,7 +324,7 @@ int DigitAt(const State& s, int cell) {
 class Search {
  public:
   explicit Search(std::uint32_t tightUnits)
-      : tight_(tightUnits), looseUnits_(~tightUnits & kAllUnits), pruned_(kAllUnits) {
+      : tight_(tightUnits), looseUnits_(~tightUnits & kAllUnits), pruned_(looseUnits_) {
     for (int b = 0; b < kBands; ++b) {
       const std::uint32_t units = (7U << LineUnit(3 * b)) | (7U << BoxUnit(b, 0));
       bandTight_[b] = (tight_ & units) == units;
@@ -419,6 +419,9 @@ class Search {
     budgetGiven_ = nodes;
   }
   bool OutOfBudget() const { return budget_ < 0; }
+  // From now on the matchings cover tight units too: they cut more, but cost about as much as
+  // all other rules together, which pays only on boards that take many nodes.
+  void BeThorough() { thorough_ = true; }
   // The states tried so far, over all budgets.
   long Spent() const { return spent_ + budgetGiven_ - budget_; }
 
@@ -862,26 +865,49 @@ class Search {
   // every k of the cells have at least k digits between them). In the units listed in
   // `pruned_`, a digit is also struck from an open cell when no such matching gives it that
   // digit (naked pairs, triples and larger sets, all at once).
+  // In a tight unit, where the open cells are as many as the missing digits, a failed matching
+  // with at most three open cells always shows as a cell without digits or a digit without
+  // cells, which the other rules catch; those units are skipped. The digits of every open cell
+  // are read once for all units.
   bool UnitsMatchable(State& s, std::uint32_t& changed) const {
-    for (std::uint32_t todo = kAllUnits; todo != 0; todo &= todo - 1) {
-      if (!UnitMatchable(s, std::countr_zero(todo), changed)) {
+    std::array<unsigned, kCells> digitsAt;
+    for (int b = 0; b < kBands; ++b) {
+      for (Word m = s.open[b]; m != 0; m &= m - 1) {
+        const int p = std::countr_zero(m);
+        digitsAt[27 * b + p] = DigitsOf(s, b, p);
+      }
+    }
+    for (std::uint32_t todo = thorough_ ? kAllUnits : looseUnits_; todo != 0; todo &= todo - 1) {
+      const int u = std::countr_zero(todo);
+      std::array<unsigned, kDigits> digits{};  // per open cell of the unit
+      std::array<int, kDigits> cellOf{};
+      int n = 0;
+      unsigned greedy = 0;  // digits taken by giving each cell its lowest digit still free
+      bool greedyFits = true;
+      for (int b = 0; b < kBands; ++b) {
+        for (Word m = s.open[b] & kUnitCells[u][b]; m != 0; m &= m - 1) {
+          const int cell = 27 * b + std::countr_zero(m);
+          cellOf[n] = cell;
+          digits[n] = digitsAt[cell];
+          const unsigned left = digits[n++] & ~greedy;
+          greedyFits = greedyFits && left != 0;
+          greedy |= left & -left;
+        }
+      }
+      const bool pruned = ((pruned_ >> u) & 1U) != 0;
+      if ((greedyFits && !pruned) || (((tight_ >> u) & 1U) != 0 && n <= 3)) {
+        continue;
+      }
+      if (!UnitMatchable(s, digits, cellOf, n, pruned, changed)) {
         return false;
       }
     }
     return true;
   }
 
-  bool UnitMatchable(State& s, int unit, std::uint32_t& changed) const {
-    std::array<unsigned, kDigits> digits{};  // per open cell of the unit
-    std::array<int, kDigits> cellOf{};
-    int n = 0;
-    for (int b = 0; b < kBands; ++b) {
-      for (Word m = s.open[b] & kUnitCells[unit][b]; m != 0; m &= m - 1) {
-        const int p = std::countr_zero(m);
-        cellOf[n] = 27 * b + p;
-        digits[n++] = DigitsOf(s, b, p);
-      }
-    }
+  static bool UnitMatchable(State& s, const std::array<unsigned, kDigits>& digits,
+                            const std::array<int, kDigits>& cellOf, int n, bool pruned,
+                            std::uint32_t& changed) {
     if (n == 0) {
       return true;
     }
@@ -894,7 +920,7 @@ class Search {
         return false;
       }
     }
-    if (((pruned_ >> unit) & 1U) == 0) {
+    if (!pruned) {
       return true;
     }
     // Cell k may take digit d in some matching when d is free, or when the cell holding d can
@@ -1007,7 +1033,9 @@ class Search {
 
   std::uint32_t tight_;
   std::uint32_t looseUnits_;
-  std::uint32_t pruned_;  // units whose matchings also strike digits
+  std::uint32_t pruned_;
+  bool thorough_ =
+      false;  // tight units are matched as well  // units whose matchings also strike digits
   long budget_ = 0;
   long budgetGiven_ = 0;
   long spent_ = 0;
@@ -1072,6 +1100,8 @@ Outcome Walk(Search& search, const State& root, std::array<State, 2>& found, Sta
 // most boards with several, within few nodes; the walk takes the rest.
 constexpr long kFirstCountBudget = 1024;
 constexpr long kFirstFlatBudget = 256;
+// The round from which tight units are matched too (see Search::BeThorough).
+constexpr long kThoroughRound = 16;
 
 std::optional<State> LeastCompletion(Search& search, State root) {
   if (!search.Propagate(root, kAllUnits)) {
@@ -1080,6 +1110,9 @@ std::optional<State> LeastCompletion(Search& search, State root) {
   // Every method is complete; the rounds let whichever suits the board finish first, so that a
   // board that is hard for one of them is not left to it alone.
   for (long round = 1;; round *= 4) {
+    if (round == kThoroughRound) {
+      search.BeThorough();
+    }
     search.SetBudget(kFirstCountBudget * round);
     std::array<State, 2> found;
     const int count = search.Count(root, 2, found);

@@ -37,7 +37,7 @@ inline std::optional<TBoard> ParseWithOthers(std::string_view text) {
   if (bd) {
     for (int k = 0; k < 81; ++k) {
       if (text[k] == 'x') {
-        (*bd)[k % 9][k / 9] = "x";
+        (*bd)[k % 9][k / 9].assign(1, 'x');
       }
     }
   }

@@ -10,6 +10,7 @@
 // digit (given or placed); entries are never checked against each other; an entry that is
 // neither "" nor one digit fills its cell and excludes nothing.
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <optional>
@@ -21,6 +22,13 @@ namespace kavelt::oracle {
 
 // Cell i is bd[i / 9][i % 9]; 0 is empty, 1..9 a digit, -1 any other entry.
 using Cells = std::array<int, 81>;
+
+// A board being completed: its cells, and per empty cell the digits ruled out by the walk below
+// (bit d - 1 for digit d).
+struct Node {
+  Cells v{};
+  std::array<unsigned, 81> banned{};
+};
 
 struct Geometry {
   std::array<std::array<int, 9>, 27> units{};
@@ -53,9 +61,10 @@ inline const Geometry& TheGeometry() {
   return g;
 }
 
-// Digits (bit d - 1 for digit d) that no peer of an empty cell holds.
-inline unsigned Allowed(const Cells& v, int cell) {
-  unsigned taken = 0;
+// Digits (bit d - 1 for digit d) that no peer of an empty cell holds and the walk allows.
+inline unsigned Allowed(const Node& n, int cell) {
+  const Cells& v = n.v;
+  unsigned taken = n.banned[cell];
   for (const int p : TheGeometry().peers[cell]) {
     if (v[p] > 0) {
       taken |= 1U << (v[p] - 1);
@@ -79,13 +88,14 @@ inline bool Augment(const std::array<unsigned, 9>& masks, int k, std::array<int,
 }
 
 // Whether the empty cells of every unit can take distinct allowed digits at once.
-inline bool UnitsMatchable(const Cells& v) {
+inline bool UnitsMatchable(const Node& node) {
+  const Cells& v = node.v;
   for (const auto& unit : TheGeometry().units) {
     std::array<unsigned, 9> masks{};
     int n = 0;
     for (const int cell : unit) {
       if (v[cell] == 0) {
-        masks[n++] = Allowed(v, cell);
+        masks[n++] = Allowed(node, cell);
       }
     }
     std::array<int, 9> owner;
@@ -100,8 +110,56 @@ inline bool UnitsMatchable(const Cells& v) {
   return true;
 }
 
-// Fills v with some completion and returns true, or returns false.
-inline bool Complete(Cells& v) {
+// Each cell lies in one row, one column and one box, so every digit is still to be placed as
+// often across the rows as across the columns and across the boxes. Per unit that lacks the
+// digit: it must take it once when its empty cells are as many as its missing digits (each of
+// those then appears once), it can take it once when some empty cell allows it, else never.
+// False when the three ranges of a digit do not meet.
+inline bool CountsAgree(const Node& node) {
+  const Cells& v = node.v;
+  const Geometry& g = TheGeometry();
+  std::array<unsigned, 81> allowed{};
+  for (int cell = 0; cell < 81; ++cell) {
+    allowed[cell] = v[cell] == 0 ? Allowed(node, cell) : 0;
+  }
+  for (int d = 1; d <= 9; ++d) {
+    int lo = 0;
+    int hi = 81;
+    for (int kind = 0; kind < 3; ++kind) {
+      int must = 0;
+      int can = 0;
+      for (int u = 9 * kind; u < 9 * kind + 9; ++u) {
+        unsigned held = 0;
+        unsigned possible = 0;
+        int empty = 0;
+        for (const int cell : g.units[u]) {
+          held |= v[cell] > 0 ? 1U << (v[cell] - 1) : 0U;
+          possible |= allowed[cell];
+          empty += v[cell] == 0 ? 1 : 0;
+        }
+        if ((held >> (d - 1)) & 1U) {
+          continue;
+        }
+        const bool canTake = (possible >> (d - 1)) & 1U;
+        can += canTake ? 1 : 0;
+        must += (empty == 9 - std::popcount(held) && canTake) ? 1 : 0;
+        if (empty == 9 - std::popcount(held) && !canTake) {
+          return false;  // every missing digit must go in, and this one cannot
+        }
+      }
+      lo = std::max(lo, must);
+      hi = std::min(hi, can);
+    }
+    if (lo > hi) {
+      return false;
+    }
+  }
+  return true;
+}
+
+// Fills node with some completion and returns true, or returns false.
+inline bool Complete(Node& node) {
+  Cells& v = node.v;
   for (;;) {
     bool placed = false;
     int branch = -1;
@@ -110,7 +168,7 @@ inline bool Complete(Cells& v) {
       if (v[cell] != 0) {
         continue;
       }
-      const unsigned m = Allowed(v, cell);
+      const unsigned m = Allowed(node, cell);
       const int n = std::popcount(m);
       if (n == 0) {
         return false;
@@ -129,14 +187,14 @@ inline bool Complete(Cells& v) {
     if (branch < 0) {
       return true;
     }
-    if (!UnitsMatchable(v)) {
+    if (!UnitsMatchable(node) || !CountsAgree(node)) {
       return false;
     }
-    for (unsigned m = Allowed(v, branch); m != 0; m &= m - 1) {
-      Cells next = v;
-      next[branch] = std::countr_zero(m) + 1;
+    for (unsigned m = Allowed(node, branch); m != 0; m &= m - 1) {
+      Node next = node;
+      next.v[branch] = std::countr_zero(m) + 1;
       if (Complete(next)) {
-        v = next;
+        node = next;
         return true;
       }
     }
@@ -153,31 +211,35 @@ inline Cells ToCells(const TBoard& bd) {
   return v;
 }
 
-// The least completion of bd in flat order, or nothing when it has none.
+// The least completion of bd in flat order, or nothing when it has none: starting from any
+// completion, each empty cell in turn asks for a completion that agrees on the cells before it
+// and has a smaller digit there; while there is one it becomes the best, else the cell keeps
+// the best's digit.
 inline std::optional<TBoard> LeastCompletion(const TBoard& bd) {
-  Cells v = ToCells(bd);
-  Cells any = v;
-  if (!Complete(any)) {
+  Node fixed;
+  fixed.v = ToCells(bd);
+  Node best = fixed;
+  if (!Complete(best)) {
     return std::nullopt;
   }
   for (int cell = 0; cell < 81; ++cell) {
-    if (v[cell] != 0) {
+    if (fixed.v[cell] != 0) {
       continue;
     }
-    for (unsigned m = Allowed(v, cell); m != 0; m &= m - 1) {
-      Cells trial = v;
-      trial[cell] = std::countr_zero(m) + 1;
-      if (Complete(trial)) {
-        v[cell] = trial[cell];
+    for (;;) {
+      Node trial = fixed;
+      trial.banned[cell] |= ~((1U << (best.v[cell] - 1)) - 1) & 0x1FFU;  // best's digit and up
+      if (!Complete(trial)) {
         break;
       }
+      best = trial;
     }
-    // A completion exists below every digit fixed so far, so some digit was kept.
+    fixed.v[cell] = best.v[cell];
   }
   TBoard out = bd;
   for (int cell = 0; cell < 81; ++cell) {
     if (bd[cell / 9][cell % 9].empty()) {
-      out[cell / 9][cell % 9] = std::string(1, static_cast<char>('0' + v[cell]));
+      out[cell / 9][cell % 9] = std::string(1, static_cast<char>('0' + best.v[cell]));
     }
   }
   return out;
