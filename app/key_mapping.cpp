@@ -156,10 +156,18 @@ WindowsKey MapQtKey(int key, Qt::KeyboardModifiers modifiers, const QString& tex
   result.virtualKey =
       modifiers.testFlag(Qt::KeypadModifier) ? KeypadVirtualKeyOf(key) : VirtualKeyOf(key);
   // X11 reports DEL as the text of Delete; Windows sends no character for that key.
-  if (key != Qt::Key_Delete) {
-    for (const QChar unit : text) {
-      result.characters.push_back(unit.unicode());
+  if (key == Qt::Key_Delete) {
+    return result;
+  }
+  // A held Alt turns the character into a system character, which the board never receives, and
+  // Ctrl with a digit yields none: a held modifier means a shortcut, not a digit to enter.
+  const bool alt = modifiers.testFlag(Qt::AltModifier);
+  const bool control = modifiers.testFlag(Qt::ControlModifier);
+  for (const QChar unit : text) {
+    if (alt || (control && unit.unicode() >= u'0' && unit.unicode() <= u'9')) {
+      continue;
     }
+    result.characters.push_back(unit.unicode());
   }
   return result;
 }

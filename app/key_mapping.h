@@ -18,7 +18,8 @@ struct WindowsKey {
 
 // Maps a Qt key event (key(), modifiers(), text()) onto the key-down code and the characters a
 // Windows keyboard with a US layout would produce. Keypad digits act as the digit keys (Num Lock
-// on). Delete yields no character, whatever the X server says.
+// on). Delete yields no character, whatever the X server says; nor does a key held with Alt, or a
+// digit held with Ctrl.
 WindowsKey MapQtKey(int key, Qt::KeyboardModifiers modifiers, const QString& text);
 
 }  // namespace kavelt

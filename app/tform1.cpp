@@ -10,10 +10,12 @@
 #include <QScreen>
 #include <QShowEvent>
 #include <QWindow>
+#include <QtMath>
 #include <algorithm>
 
 #include "app/board_grid.h"
 #include "app/fonts.h"
+#include "app/puzzle_transfer.h"
 
 namespace kavelt {
 
@@ -23,6 +25,10 @@ constexpr int kPanel2Width = 134;
 constexpr int kPanel1Height = 24;
 constexpr int kMaxHeight = 1000;
 constexpr int kMaxWidth = 1200;
+// The client size of the design. Every control of the left column and every cell of the board is
+// whole at this size, so the window gets no smaller. At a device pixel ratio of 1 every start size
+// is larger; at 2 the start sizes are smaller, and the start size is the smallest (placeAtStart).
+constexpr QSize kDesignClientSize(579, 470);
 
 QPushButton* MakeButton(QWidget* parent, const QString& caption, int left, int top, int width,
                         int height) {
@@ -91,6 +97,8 @@ TForm1::TForm1(QWidget* parent)
   input_ = std::make_unique<BoardInput>(board_, *StringGrid1);
   StringGrid1->setInput(input_.get());
   board_.setObserver(StringGrid1);
+  // Copy, paste and drop of whole puzzles; owned by the window.
+  new PuzzleTransfer(board_, this, StringGrid1);
 
   connect(hojo, &QPushButton::clicked, this, [this] { hojoClick(); });
   connect(Button5, &QPushButton::clicked, this, [this] { Button5Click(); });
@@ -103,7 +111,8 @@ TForm1::TForm1(QWidget* parent)
   connect(CheckBox2, &QCheckBox::toggled, this,
           [this](bool ticked) { input_->CheckBox2Click(ticked); });
 
-  resize(579, 470);
+  setMinimumSize(kDesignClientSize);
+  resize(kDesignClientSize);
   alignControls();
   FormCreate();
 }
@@ -117,44 +126,68 @@ QMargins TForm1::frameMargins() const {
   return window != nullptr ? window->frameMargins() : QMargins();
 }
 
+TForm1::DeviceMeasure TForm1::positionMeasure(int device) const {
+  const qreal ratio = devicePixelRatioF();
+  return {device, qRound(device / ratio), ratio};
+}
+
+TForm1::DeviceMeasure TForm1::sizeMeasure(int device) const {
+  const qreal ratio = devicePixelRatioF();
+  // The small allowance keeps a quotient that is whole in exact arithmetic from flooring to the
+  // pixel below it at ratios that are not binary fractions.
+  return {device, qFloor(device / ratio + 1e-9), ratio};
+}
+
+int TForm1::readMeasure(const DeviceMeasure& measure, int logicalNow) const {
+  const qreal ratio = devicePixelRatioF();
+  if (measure.ratio == ratio && measure.logical == logicalNow) {
+    return measure.device;
+  }
+  return qRound(logicalNow * ratio);
+}
+
 int TForm1::Left() const {
-  return qRound(x() * devicePixelRatioF());
+  return readMeasure(left_, x());
 }
 
 int TForm1::Top() const {
-  return qRound(y() * devicePixelRatioF());
+  return readMeasure(top_, y());
 }
 
 int TForm1::Width() const {
   const QMargins m = frameMargins();
-  return qRound((width() + m.left() + m.right()) * devicePixelRatioF());
+  return readMeasure(outerWidth_, width() + m.left() + m.right());
 }
 
 int TForm1::Height() const {
   const QMargins m = frameMargins();
-  return qRound((height() + m.top() + m.bottom()) * devicePixelRatioF());
+  return readMeasure(outerHeight_, height() + m.top() + m.bottom());
 }
 
 void TForm1::setLeft(int value) {
-  move(qRound(value / devicePixelRatioF()), y());
+  left_ = positionMeasure(value);
+  move(left_.logical, y());
 }
 
 void TForm1::setTop(int value) {
-  move(x(), qRound(value / devicePixelRatioF()));
+  top_ = positionMeasure(value);
+  move(x(), top_.logical);
 }
 
 void TForm1::setWidth(int value) {
   const QMargins m = frameMargins();
-  resizeClient(std::max(0, qRound(value / devicePixelRatioF()) - m.left() - m.right()), height());
+  outerWidth_ = sizeMeasure(value);
+  resizeClient(std::max(0, outerWidth_.logical - m.left() - m.right()), height());
 }
 
 void TForm1::setHeight(int value) {
   const QMargins m = frameMargins();
-  resizeClient(width(), std::max(0, qRound(value / devicePixelRatioF()) - m.top() - m.bottom()));
+  outerHeight_ = sizeMeasure(value);
+  resizeClient(width(), std::max(0, outerHeight_.logical - m.top() - m.bottom()));
 }
 
 void TForm1::resizeClient(int width, int height) {
-  const QSize wanted(width, height);
+  const QSize wanted = QSize(width, height).expandedTo(minimumSize());
   if (wanted == size()) {
     return;
   }
@@ -201,10 +234,15 @@ void TForm1::FormCreate() {
 }
 
 void TForm1::placeAtStart() {
+  // The start size is what it is on every screen; the smallest size only keeps a user from
+  // shrinking the window further. Where the design does not fit the start size (at a device pixel
+  // ratio of 2 or more), the start size itself is the smallest.
+  setMinimumSize(0, 0);
   setLeft(0);
   setTop(0);
   setHeight(static_cast<int>(RITU * 600));
   setWidth(static_cast<int>(RITU * 700));
+  setMinimumSize(kDesignClientSize.boundedTo(size()));
 }
 
 void TForm1::FormShow() {
@@ -241,7 +279,7 @@ void TForm1::FormResize() {
 }
 
 void TForm1::hojoClick() {
-  RunAssistPass(board_, assistUi_);
+  RunAssistPass(board_, assistUi_, solve_);
 }
 
 void TForm1::Button5Click() {

@@ -3,6 +3,7 @@
 #include <QMargins>
 #include <QWidget>
 #include <memory>
+#include <utility>
 
 #include "app/assist_ui.h"
 #include "model/board.h"
@@ -32,6 +33,8 @@ class TForm1 : public QWidget {
   ~TForm1() override;
 
   BoardState& board() { return board_; }
+  // The solver that GET uses; tests put in a slow one.
+  void setSolver(BoardSolver solve) { solve_ = std::move(solve); }
 
   // Outer position and size in device pixels. Setting a size resizes the window at once, and
   // FormResize has run before the setter returns.
@@ -76,6 +79,21 @@ class TForm1 : public QWidget {
   void showEvent(QShowEvent* event) override;
 
  private:
+  // A window measure in device pixels as last set in code, with the whole logical pixels that Qt
+  // places the window in and the device pixel ratio of that time. While the window still stands
+  // at those logical pixels, the measure reads back as set, so that repeated steps ("↑") add no
+  // rounding error of their own, at any ratio.
+  struct DeviceMeasure {
+    int device = 0;
+    int logical = 0;
+    qreal ratio = 0;  // 0 until set
+  };
+  // A position goes to the nearest logical pixel; a size to the largest one that is not larger
+  // than asked, so that the caps hold. Both are exact where the ratio allows.
+  DeviceMeasure positionMeasure(int device) const;
+  DeviceMeasure sizeMeasure(int device) const;
+  int readMeasure(const DeviceMeasure& measure, int logicalNow) const;
+
   // Places the panels and the board view as their alignment asks.
   void alignControls();
   // Resizes the client area; the resize handling has run when it returns.
@@ -87,9 +105,14 @@ class TForm1 : public QWidget {
   BoardState board_;
   std::unique_ptr<BoardInput> input_;
   QtAssistUi assistUi_;
+  BoardSolver solve_ = SolveSudoku;
   bool shown_ = false;
   bool awaitingFrame_ = false;
   QMargins marginsAtShow_;
+  DeviceMeasure left_;
+  DeviceMeasure top_;
+  DeviceMeasure outerWidth_;
+  DeviceMeasure outerHeight_;
   int resizeEvents_ = 0;
 };
 

@@ -1,11 +1,12 @@
 #include "model/assist.h"
 
+#include <utility>
+
 #include "model/rules.h"
-#include "model/solver.h"
 
 namespace kavelt {
 
-void RunAssistPass(BoardState& board, AssistUi& ui) {
+void RunAssistPass(BoardState& board, AssistUi& ui, const BoardSolver& solve) {
   ui.setBusyCursor();
 
   // Every digit on the board becomes a given.
@@ -43,9 +44,19 @@ void RunAssistPass(BoardState& board, AssistUi& ui) {
     }
   }
 
-  if (SolveSudoku(board.work)) {
+  // The solve gets a copy of the board, so that painting may read the board state meanwhile.
+  TBoard work = board.work;
+  bool solved = false;
+  ui.runSolveStep([&work, &solved, &solve] { solved = solve(work); });
+  board.work = std::move(work);
+  if (solved) {
     board.solution = board.work;
+    // A full board is taken as it stands, and givens that clash are not tested: such a
+    // "completion" is no solution, and answers are then judged by the conflict rule.
+    board.solutionValid = IsValidCompletion(board.solution);
   } else {
+    // Painting may run while the message is open: the older solution judges nothing from now on.
+    board.solutionValid = false;
     ui.showMessage(kUnsolvableMessage);
   }
 

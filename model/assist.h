@@ -1,8 +1,10 @@
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "model/board.h"
+#include "model/solver.h"
 
 namespace kavelt {
 
@@ -14,7 +16,14 @@ class AssistUi {
   virtual void setDefaultCursor() = 0;
   // A modal box with the text, one OK button and no icon; returns once it is closed.
   virtual void showMessage(const std::string& utf8Text) = 0;
+  // Runs the solve step and returns once it has ended. The step works on a board of its own and
+  // touches nothing else, so it may run on another thread while the screen is served; nothing
+  // may change the board state before this returns. The default runs it here and now.
+  virtual void runSolveStep(const std::function<void()>& step) { step(); }
 };
+
+// Completes a board in place and returns true, or returns false and leaves it as it was.
+using BoardSolver = std::function<bool(TBoard&)>;
 
 // Shown when the board has no completion.
 inline constexpr const char* kUnsolvableMessage =
@@ -22,7 +31,8 @@ inline constexpr const char* kUnsolvableMessage =
 
 // The GET command: every digit becomes a given, every empty cell gets its candidate list, single
 // candidates are written, the board is solved into work (and solution on success), and assist
-// mode goes on.
-void RunAssistPass(BoardState& board, AssistUi& ui);
+// mode goes on. The whole pass is one step of the program: the solve inside it runs through
+// AssistUi::runSolveStep.
+void RunAssistPass(BoardState& board, AssistUi& ui, const BoardSolver& solve = SolveSudoku);
 
 }  // namespace kavelt

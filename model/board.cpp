@@ -33,6 +33,7 @@ void ClearBoard(BoardState& board) {
     column.fill(false);
   }
   board.autoCandidate = false;
+  board.solutionValid = false;
   for (auto& column : board.myAnswer) {
     column.fill(false);
   }

@@ -41,11 +41,14 @@ class BoardState {
   CellArray<bool> mon{};          // fixed flag
   CellArray<bool> myAnswer{};     // answer flag: typed since the last GET
   TBoard solution{};              // board of the last successful solve
-  TBoard work{};                  // the board handed to the solver
-  bool autoCandidate = false;     // assist mode
-  bool calcLayout = false;        // candidates with 7 8 9 on the top row
-  bool memoMode = false;          // digit keys pencil candidates
-  int CandidateFontSize = 0;      // points; the main window sets it on creation
+  // Whether solution completes the puzzle now on the board and breaks no rule, so that answers
+  // may be judged against it. Only a GET sets it; a GET without such a completion and CLR clear it.
+  bool solutionValid = false;
+  TBoard work{};               // the board handed to the solver
+  bool autoCandidate = false;  // assist mode
+  bool calcLayout = false;     // candidates with 7 8 9 on the top row
+  bool memoMode = false;       // digit keys pencil candidates
+  int CandidateFontSize = 0;   // points; the main window sets it on creation
 
  private:
   TBoard cells_{};
@@ -56,7 +59,7 @@ class BoardState {
 void ClearGrid(BoardState& board);
 
 // The CLR command: ClearGrid, every flag cleared and assist mode off. The solution, the solver's
-// board, both modes and the candidate font size stay.
+// board, both modes and the candidate font size stay; the solution no longer judges answers.
 void ClearBoard(BoardState& board);
 
 }  // namespace kavelt

@@ -51,6 +51,26 @@ bool HasConflict(const BoardState& board, int ACol, int ARow) {
   return false;
 }
 
+bool IsValidCompletion(const TBoard& board) {
+  for (int ACol = 0; ACol < kBoardSize; ++ACol) {
+    for (int ARow = 0; ARow < kBoardSize; ++ARow) {
+      const std::string& S = board[ACol][ARow];
+      if (S.size() != 1 || S[0] < '1' || S[0] > '9') {
+        return false;
+      }
+      // Each pair of peers is compared once, from its later cell.
+      for (int i = 0; i <= ACol; ++i) {
+        for (int j = 0; j < kBoardSize && (i < ACol || j < ARow); ++j) {
+          if (board[i][j] == S && InSameUnit(i, j, ACol, ARow)) {
+            return false;
+          }
+        }
+      }
+    }
+  }
+  return true;
+}
+
 std::string gyo_srh(const BoardState& board, std::string S, int gyo, int /*retu*/) {
   for (int ARow = 0; ARow < kBoardSize; ++ARow) {
     RemoveFirstOccurrence(S, board.Cells(gyo, ARow));

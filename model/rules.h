@@ -22,6 +22,9 @@ std::string retu_srh(const BoardState& board, std::string S, int gyo, int retu);
 // The box of (gyo, retu); S comes back unchanged when either lies outside 0..8.
 std::string grp_srh(const BoardState& board, std::string S, int gyo, int retu);
 
+// True when every cell holds one of "1".."9" and no digit repeats in a column, row or box.
+bool IsValidCompletion(const TBoard& board);
+
 // The digits 1..9, ascending, that neither the cell nor any peer holds as its text.
 std::string CandidatesOf(const BoardState& board, int ACol, int ARow);
 

@@ -64,6 +64,18 @@ void ClearCell(BoardState& board, int c, int r) {
 
 }  // namespace
 
+void EnterPuzzle(BoardState& board, const TBoard& puzzle) {
+  ClearBoard(board);
+  for (int c = 0; c < kBoardSize; ++c) {
+    for (int r = 0; r < kBoardSize; ++r) {
+      const std::string& cell = puzzle[c][r];
+      if (cell.size() == 1 && cell[0] >= '1' && cell[0] <= '9') {
+        EnterDigit(board, c, r, cell[0]);
+      }
+    }
+  }
+}
+
 void BoardInput::StringGrid1KeyDown(std::uint16_t& Key) {
   if (Key == kVkReturn) {
     if (view_.Row() < 8) {

@@ -30,10 +30,11 @@ void PaintCandidates(const BoardState& board, Canvas& canvas, const std::string&
   }
 }
 
+// An answer in assist mode is judged against the solution only while that solution completes
+// the puzzle now on the board; otherwise it is painted as before GET, by the conflict rule.
 Color ValueColor(const BoardState& board, int ACol, int ARow, const std::string& S) {
-  if (board.myAnswer[ACol][ARow] && board.autoCandidate) {
-    const std::string& solved = board.solution[ACol][ARow];
-    return !solved.empty() && S != solved ? kRed : kBlue;
+  if (board.myAnswer[ACol][ARow] && board.autoCandidate && board.solutionValid) {
+    return S != board.solution[ACol][ARow] ? kRed : kBlue;
   }
   if (HasConflict(board, ACol, ARow)) {
     return kRed;

@@ -291,6 +291,7 @@ TEST(QtCanvas, LargeDigitsShowInTheirColourOnTheCellBackground) {
     board.mon[4][4] = true;
     board.myAnswer[4][4] = c.answer;
     board.solution[4][4] = c.solved;
+    board.solutionValid = true;
     const View view;
     QImage image = BlankImage();
     PaintCells(image, board, view, {{4, 4, c.selected}});
@@ -365,6 +366,7 @@ TEST(QtCanvas, SettingsLeftByOneCellNeverChangeTheNext) {
   board.mon[3][3] = true;
   board.myAnswer[3][3] = true;
   board.solution[3][3] = "2";
+  board.solutionValid = true;
   board.atai[4][4] = "1379";
   const View view;
   const std::vector<std::pair<Cell, Cell>> pairs = {

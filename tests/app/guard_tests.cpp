@@ -2,7 +2,9 @@
 // report of the event loop. Other processes holding the guard are copies of this test binary
 // started with --hold (see main below).
 #include <fcntl.h>
+#include <grp.h>
 #include <gtest/gtest.h>
+#include <pwd.h>
 #include <signal.h>
 #include <sys/file.h>
 #include <sys/socket.h>
@@ -56,6 +58,15 @@ const char* Name(State s) {
   return "?";
 }
 
+}  // namespace
+
+// Lets failed expectations show a state by its name.
+void PrintTo(SingleInstanceGuard::State s, std::ostream* os) {
+  *os << Name(s);
+}
+
+namespace {
+
 struct TempFolder {
   QTemporaryDir dir;
   std::string path(const std::string& sub = "") const {
@@ -73,17 +84,26 @@ class Holder {
     if (waitForGo) {
       args << QStringLiteral("--wait");
     }
+    // What the guard writes to standard error comes before the decision, in one stream.
+    process_.setProcessChannelMode(QProcess::MergedChannels);
     process_.start(QCoreApplication::applicationFilePath(), args);
   }
   ~Holder() { kill9(); }
   void go() { process_.write("go\n"); }
-  // The decision the copy printed.
+  // The decision the copy printed; the lines before it are kept in notices().
   std::string decision() {
-    if (!process_.canReadLine() && !process_.waitForReadyRead(10000)) {
-      return "no answer";
+    for (;;) {
+      if (!process_.canReadLine() && !process_.waitForReadyRead(10000)) {
+        return "no answer";
+      }
+      const std::string line = process_.readLine().trimmed().toStdString();
+      if (line == "first" || line == "refused" || line == "unguarded") {
+        return line;
+      }
+      notices_ += line + "\n";
     }
-    return process_.readLine().trimmed().toStdString();
   }
+  const std::string& notices() const { return notices_; }
   // Whether the copy printed its decision within ms milliseconds.
   bool answersWithin(int ms) { return process_.canReadLine() || process_.waitForReadyRead(ms); }
   void kill9() {
@@ -96,6 +116,7 @@ class Holder {
 
  private:
   QProcess process_;
+  std::string notices_;
 };
 
 // --- where the lock lives ------------------------------------------------------------------------
@@ -120,28 +141,106 @@ class EnvVar {
   std::optional<std::string> saved_;
 };
 
-TEST(LockFolderTest, RuntimeFolderWhenSetOtherwisePerUserFallback) {
-  EnvVar keep("XDG_RUNTIME_DIR");
-  const std::string fallback = "/tmp/kavelt-" + std::to_string(::geteuid());
+// Sets or (with nullptr) unsets an environment variable.
+void SetEnv(const char* name, const char* value) {
+  if (value != nullptr) {
+    ::setenv(name, value, 1);
+  } else {
+    ::unsetenv(name);
+  }
+}
+
+// The environment of the lock folder's choice, restored afterwards: a home folder of its own in a
+// private scratch folder, no cache setting.
+struct LockEnvironment {
+  EnvVar keepRuntime{"XDG_RUNTIME_DIR"};
+  EnvVar keepHome{"HOME"};
+  EnvVar keepCache{"XDG_CACHE_HOME"};
+  TempFolder tmp;
+  std::string home = tmp.path("home");
+  std::string fallback = home + "/.cache/kavelt";
+
+  LockEnvironment() {
+    ::mkdir(home.c_str(), 0700);
+    SetEnv("HOME", home.c_str());
+    SetEnv("XDG_CACHE_HOME", nullptr);
+  }
+};
+
+TEST(LockFolderTest, RuntimeFolderOnlyWhenPrivateOtherwiseFallbackWithReason) {
+  LockEnvironment env;
+  const auto folderWithMode = [&](const std::string& name, mode_t mode) {
+    const std::string path = env.tmp.path(name);
+    ::mkdir(path.c_str(), 0700);
+    ::chmod(path.c_str(), mode);
+    return path;
+  };
+  const std::string privateRun = folderWithMode("run-private", 0700);
+  const std::string openRun = folderWithMode("run-open", 0777);
+  const std::string stickyRun = folderWithMode("run-sticky", 01777);
+  const std::string groupRun = folderWithMode("run-group", 0750);
+  const std::string fileRun = env.tmp.path("run-file");
+  std::ofstream(fileRun) << "x";
+  const std::string missingRun = env.tmp.path("run-missing");
+
   struct Case {
     const char* value;  // nullptr: unset
     std::string path;
     bool createPrivate;
+    std::string notice;  // empty: none
   } cases[] = {
-      {"/run/user/4242", "/run/user/4242", false},
-      {nullptr, fallback, true},
-      {"", fallback, true},
-      {"relative/dir", fallback, true},
+      {privateRun.c_str(), privateRun, false, ""},
+      {nullptr, env.fallback, true, "XDG_RUNTIME_DIR is not set"},
+      {"", env.fallback, true, "XDG_RUNTIME_DIR is not set"},
+      {"relative/dir", env.fallback, true, "XDG_RUNTIME_DIR is not an absolute path"},
+      {openRun.c_str(), env.fallback, true,
+       "XDG_RUNTIME_DIR " + openRun + " is open to group or others (mode 0777)"},
+      {stickyRun.c_str(), env.fallback, true,
+       "XDG_RUNTIME_DIR " + stickyRun + " is open to group or others (mode 1777)"},
+      {groupRun.c_str(), env.fallback, true,
+       "XDG_RUNTIME_DIR " + groupRun + " is open to group or others (mode 0750)"},
+      {fileRun.c_str(), env.fallback, true,
+       "XDG_RUNTIME_DIR " + fileRun + ": " + std::strerror(ENOTDIR)},
+      // Named but missing: kept, so that the guard says it cannot be set up.
+      {missingRun.c_str(), missingRun, false, ""},
   };
   for (const Case& c : cases) {
-    if (c.value) {
-      ::setenv("XDG_RUNTIME_DIR", c.value, 1);
-    } else {
-      ::unsetenv("XDG_RUNTIME_DIR");
-    }
+    SetEnv("XDG_RUNTIME_DIR", c.value);
     const LockFolder folder = DefaultLockFolder();
-    EXPECT_EQ(folder.path, c.path) << (c.value ? c.value : "(unset)");
-    EXPECT_EQ(folder.createPrivate, c.createPrivate) << (c.value ? c.value : "(unset)");
+    const char* shown = c.value ? c.value : "(unset)";
+    EXPECT_EQ(folder.path, c.path) << shown;
+    EXPECT_EQ(folder.createPrivate, c.createPrivate) << shown;
+    EXPECT_EQ(folder.notice, c.notice) << shown;
+  }
+}
+
+TEST(LockFolderTest, FallbackLiesInTheCacheFolder) {
+  LockEnvironment env;
+  EXPECT_EQ(FallbackLockFolderPath(), env.fallback);
+  SetEnv("XDG_CACHE_HOME", "relative/cache");
+  EXPECT_EQ(FallbackLockFolderPath(), env.fallback);
+  const std::string cache = env.tmp.path("cache");
+  SetEnv("XDG_CACHE_HOME", cache.c_str());
+  EXPECT_EQ(FallbackLockFolderPath(), cache + "/kavelt");
+}
+
+// The fallback's own folder and its parent are made as needed, private; the guard there works and
+// says where it is.
+TEST(LockFolderTest, FallbackIsCreatedPrivateGuardsAndSaysWhy) {
+  LockEnvironment env;
+  SetEnv("XDG_RUNTIME_DIR", nullptr);
+  const SingleInstanceGuard first(DefaultLockFolder());
+  const SingleInstanceGuard second(DefaultLockFolder());
+  EXPECT_EQ(first.state(), State::First);
+  EXPECT_EQ(second.state(), State::Refused);
+  EXPECT_EQ(first.folderPath(), env.fallback);
+  EXPECT_EQ(first.notice(),
+            "Kavelt: XDG_RUNTIME_DIR is not set; the one-copy lock is in " + env.fallback);
+  for (const std::string& path : {env.home + "/.cache", env.fallback}) {
+    struct stat st {};
+    ASSERT_EQ(::lstat(path.c_str(), &st), 0) << path;
+    EXPECT_TRUE(S_ISDIR(st.st_mode)) << path;
+    EXPECT_EQ(st.st_mode & 07777, 0700u) << path;
   }
 }
 
@@ -209,6 +308,36 @@ TEST(PrivateFolderTest, RefusesFolderOwnedByAnotherUser) {
   EXPECT_NE(::lstat((foreign + "/Zorvo.lock").c_str(), &st), 0);
 }
 
+// Another user who may rename entries of the parent folder could swap the private folder for one
+// of their own; a sticky parent such as /tmp prevents that.
+TEST(PrivateFolderTest, RefusesParentThatOthersCanChange) {
+  TempFolder tmp;
+  const struct {
+    const char* name;
+    mode_t mode;
+    bool accepted;
+  } parents[] = {{"open", 0777, false},
+                 {"group", 0770, false},
+                 {"sticky", 01777, true},
+                 {"readable", 0755, true}};
+  for (const auto& p : parents) {
+    const std::string parent = tmp.path(p.name);
+    ASSERT_EQ(::mkdir(parent.c_str(), 0700), 0);
+    ASSERT_EQ(::chmod(parent.c_str(), p.mode), 0);
+    std::string problem;
+    errno = 0;
+    const int fd = OpenPrivateFolder(parent + "/kavelt", &problem);
+    EXPECT_EQ(fd >= 0, p.accepted) << p.name << ": " << problem;
+    if (fd >= 0) {
+      ::close(fd);
+    } else {
+      EXPECT_EQ(errno, EPERM) << p.name;
+      EXPECT_EQ(problem, parent + " can be changed by others (mode 0" +
+                             (p.mode == 0777 ? "777" : "770") + ")");
+    }
+  }
+}
+
 // A lock folder or lock file that cannot be used leaves the copy unguarded (it runs as a first
 // copy would), however many copies try.
 TEST(GuardTest, UnusableLockFolderRunsUnguarded) {
@@ -228,6 +357,7 @@ TEST(GuardTest, UnusableLockFolderRunsUnguarded) {
     EXPECT_EQ(one.state(), State::Unguarded) << path;
     EXPECT_EQ(two.state(), State::Unguarded) << path;
     EXPECT_FALSE(one.error().empty()) << path;
+    EXPECT_EQ(one.notice(), "Kavelt: running without the one-copy guard: " + one.error()) << path;
     EXPECT_TRUE(ForwardSocketPath(one).isEmpty());
   }
 }
@@ -316,6 +446,39 @@ TEST(GuardTest, CopiesDecideOneAtATimeThroughTheGate) {
   EXPECT_EQ(waiting.decision(), "first");
 }
 
+// A copy that stopped in the middle of its start keeps the gate taken. Later copies wait for it a
+// bounded time only, then decide on the marker alone and say so.
+TEST(GuardTest, TakenGateDelaysButNeverBlocksAStart) {
+  const struct {
+    const char* held;   // what the stopped copy holds besides the gate
+    int lockOperation;  // 0: nothing
+    std::string decision;
+    std::string notice;
+  } cases[] = {
+      {"the gate only", 0, "first", "decided without it"},
+      {"the gate while a copy runs", LOCK_SH, "refused", "decided without it"},
+      {"the gate and the marker exclusively", LOCK_EX, "unguarded",
+       "running without the one-copy guard: the gate and the lock in the lock folder stay taken"},
+  };
+  for (const auto& c : cases) {
+    TempFolder tmp;
+    const int gate = ::open(tmp.path("Zorvo.gate").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    const int lock = ::open(tmp.path("Zorvo.lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    ASSERT_GE(gate, 0);
+    ASSERT_GE(lock, 0);
+    ASSERT_EQ(::flock(gate, LOCK_EX), 0);
+    if (c.lockOperation != 0) {
+      ASSERT_EQ(::flock(lock, c.lockOperation), 0);
+    }
+    Holder copy(tmp.path());
+    // The hang guard of decision() is far above the bound of the wait.
+    EXPECT_EQ(copy.decision(), c.decision) << c.held;
+    EXPECT_NE(copy.notices().find(c.notice), std::string::npos) << c.held << ": " << copy.notices();
+    ::close(gate);
+    ::close(lock);
+  }
+}
+
 TEST(GuardTest, ExactlyOneFirstAmongManyStartedAtOnce) {
   TempFolder tmp;
   for (int round = 0; round < 3; ++round) {
@@ -337,6 +500,157 @@ TEST(GuardTest, ExactlyOneFirstAmongManyStartedAtOnce) {
     }
     EXPECT_EQ(firsts, 1) << "round " << round;
     EXPECT_EQ(refused, 19) << "round " << round;
+  }
+}
+
+// --- another user on the same machine
+// ----------------------------------------------------------------
+
+// Runs a helper mode of this binary (see main) as the unprivileged user "nobody", who stands for
+// another local user. Needs root; the fixture below skips the tests otherwise.
+class OtherUserProcess {
+ public:
+  OtherUserProcess(uid_t uid, gid_t gid, const QStringList& args) {
+    process_.setChildProcessModifier([uid, gid] {
+      if (::setgroups(0, nullptr) != 0 || ::setgid(gid) != 0 || ::setuid(uid) != 0) {
+        ::_exit(97);
+      }
+    });
+    process_.setProcessChannelMode(QProcess::MergedChannels);
+    process_.start(QCoreApplication::applicationFilePath(), args);
+  }
+  ~OtherUserProcess() {
+    if (process_.state() != QProcess::NotRunning) {
+      ::kill(static_cast<pid_t>(process_.processId()), SIGKILL);
+      process_.waitForFinished(10000);
+    }
+  }
+  // The first line the helper printed ("done", "held", or what went wrong).
+  std::string answer() {
+    if (!process_.canReadLine() && !process_.waitForReadyRead(10000)) {
+      return "no answer (exit code " + std::to_string(process_.exitCode()) + ")";
+    }
+    return process_.readLine().trimmed().toStdString();
+  }
+
+ private:
+  QProcess process_;
+};
+
+class OtherUserTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (::geteuid() != 0) {
+      GTEST_SKIP() << "needs root to act as a second local user (the user 'nobody')";
+    }
+    const passwd* nobody = ::getpwnam("nobody");
+    if (nobody == nullptr || nobody->pw_uid == 0) {
+      GTEST_SKIP() << "there is no unprivileged user 'nobody' to act as a second local user";
+    }
+    uid_ = nobody->pw_uid;
+    gid_ = nobody->pw_gid;
+    // The other user must reach the scratch folder and run this binary.
+    ASSERT_EQ(::chmod(env_.tmp.path().c_str(), 0711), 0);
+    ASSERT_EQ(::mkdir(shared_.c_str(), 0700), 0);
+    ASSERT_EQ(::chmod(shared_.c_str(), 01777), 0);
+    const std::string probe = run({QStringLiteral("--probe")})->answer();
+    if (probe != "done") {
+      GTEST_SKIP() << "the user 'nobody' cannot run this test binary here: " << probe;
+    }
+  }
+
+  std::unique_ptr<OtherUserProcess> run(const QStringList& args) {
+    return std::make_unique<OtherUserProcess>(uid_, gid_, args);
+  }
+  // Has the other user create an entry ("folder", "file" or "link" to `target`) at `path`.
+  // Returns what the helper answered, "done" when it worked.
+  std::string tryPlant(const std::string& kind, const std::string& path,
+                       const std::string& target = "/") {
+    return run({QStringLiteral("--plant"), QString::fromStdString(kind),
+                QString::fromStdString(path), QString::fromStdString(target)})
+        ->answer();
+  }
+  void plant(const std::string& kind, const std::string& path, const std::string& target = "/") {
+    ASSERT_EQ(tryPlant(kind, path, target), "done") << kind << " " << path;
+  }
+  // Has the other user take `how` ("ex" or "sh") on the file at `path`, until the test ends.
+  void hold(const std::string& path, const std::string& how) {
+    holders_.push_back(run({QStringLiteral("--hold-file"), QString::fromStdString(path),
+                            QString::fromStdString(how)}));
+    ASSERT_EQ(holders_.back()->answer(), "held") << path;
+  }
+
+  LockEnvironment env_;
+  // A folder where everybody may create entries, as in /tmp.
+  std::string shared_ = env_.tmp.path("shared");
+  uid_t uid_ = 0;
+  gid_t gid_ = 0;
+  std::vector<std::unique_ptr<OtherUserProcess>> holders_;
+};
+
+// A runtime folder that another user can write to, or that belongs to another user, is not used:
+// whatever that user put there neither refuses nor blocks a start, and copies are still guarded
+// in the fallback folder.
+TEST_F(OtherUserTest, ForeignOrOpenRuntimeFolderIsNotUsed) {
+  const std::string theirs = shared_ + "/theirs";
+  plant("folder", theirs);
+  const std::string open = env_.tmp.path("open");
+  ASSERT_EQ(::mkdir(open.c_str(), 0700), 0);
+  ASSERT_EQ(::chmod(open.c_str(), 0777), 0);
+
+  struct Case {
+    std::string runtime;
+    std::vector<std::pair<std::string, std::string>> held;  // file, "ex" or "sh"
+  } cases[] = {
+      // They pre-create and hold the marker, as a running copy would.
+      {shared_, {{"Zorvo.lock", "sh"}}},
+      // They hold the gate and the marker, as a copy stopped in its decision would.
+      {open, {{"Zorvo.gate", "ex"}, {"Zorvo.lock", "ex"}}},
+      // Their own private folder, with their marker held.
+      {theirs, {{"Zorvo.lock", "sh"}}},
+  };
+  for (const Case& c : cases) {
+    for (const auto& [file, how] : c.held) {
+      hold(c.runtime + "/" + file, how);
+    }
+    SetEnv("XDG_RUNTIME_DIR", c.runtime.c_str());
+    const SingleInstanceGuard first(DefaultLockFolder());
+    const SingleInstanceGuard second(DefaultLockFolder());
+    EXPECT_EQ(first.state(), State::First) << c.runtime << ": " << first.notice();
+    EXPECT_EQ(second.state(), State::Refused) << c.runtime;
+    EXPECT_EQ(first.folderPath(), env_.fallback) << c.runtime;
+    EXPECT_TRUE(ForwardSocketPath(first).startsWith(QString::fromStdString(env_.fallback)));
+    EXPECT_NE(first.notice().find("XDG_RUNTIME_DIR " + c.runtime), std::string::npos)
+        << first.notice();
+    holders_.clear();
+  }
+}
+
+// What another user creates first under /tmp, where a per-user folder used to be, switches nothing
+// off: the fallback folder lies where only the user can create entries.
+TEST_F(OtherUserTest, PlantedTmpEntryDoesNotSwitchTheGuardOff) {
+  const std::string planted = "/tmp/kavelt-" + std::to_string(::geteuid());
+  struct stat st {};
+  if (::lstat(planted.c_str(), &st) == 0) {
+    GTEST_SKIP() << planted << " exists already; it is not replaced by this test";
+  }
+  SetEnv("XDG_RUNTIME_DIR", nullptr);
+  const std::string theirFolder = shared_ + "/their-folder";
+  plant("folder", theirFolder);
+  for (const std::string kind : {"folder", "file", "link"}) {
+    const std::string planting = tryPlant(kind, planted, theirFolder);
+    if (planting == kind + ": " + std::strerror(EEXIST)) {
+      GTEST_SKIP() << planted << " was created meanwhile by someone else";
+    }
+    ASSERT_EQ(planting, "done") << kind;
+    {
+      const SingleInstanceGuard first(DefaultLockFolder());
+      const SingleInstanceGuard second(DefaultLockFolder());
+      EXPECT_EQ(first.state(), State::First) << kind << ": " << first.notice();
+      EXPECT_EQ(second.state(), State::Refused) << kind;
+    }
+    EXPECT_EQ(kind == "folder" ? ::rmdir(planted.c_str()) : ::unlink(planted.c_str()), 0)
+        << planted;
   }
 }
 
@@ -522,7 +836,56 @@ TEST(ErrorReportTest, EscapingErrorIsReportedAndTheLoopGoesOn) {
 }  // namespace
 }  // namespace kavelt
 
+namespace {
+
+// Helper modes run as another user. Each prints one line: "done" or "held" on success, otherwise
+// what failed.
+int OtherUserHelper(int argc, char** argv) {
+  const std::string mode = argv[1];
+  if (mode == "--probe") {
+    std::cout << "done" << std::endl;
+    return 0;
+  }
+  if (mode == "--plant" && argc == 5) {
+    const std::string kind = argv[2];
+    const char* path = argv[3];
+    int r = -1;
+    if (kind == "folder") {
+      r = ::mkdir(path, 0700);
+      if (r == 0) {
+        r = ::chmod(path, 0777);
+      }
+    } else if (kind == "file") {
+      r = ::open(path, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    } else if (kind == "link") {
+      r = ::symlink(argv[4], path);
+    }
+    std::cout << (r >= 0 ? std::string("done") : kind + ": " + std::strerror(errno)) << std::endl;
+    return r >= 0 ? 0 : 1;
+  }
+  if (mode == "--hold-file" && argc == 4) {
+    const int fd = ::open(argv[2], O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    const int how = std::string(argv[3]) == "ex" ? LOCK_EX : LOCK_SH;
+    if (fd < 0 || ::flock(fd, how | LOCK_NB) != 0) {
+      std::cout << argv[2] << ": " << std::strerror(errno) << std::endl;
+      return 1;
+    }
+    std::cout << "held" << std::endl;
+    for (;;) {
+      ::pause();
+    }
+  }
+  std::cout << "unknown helper mode " << mode << std::endl;
+  return 2;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
+  if (argc >= 2 && (std::string(argv[1]) == "--probe" || std::string(argv[1]) == "--plant" ||
+                    std::string(argv[1]) == "--hold-file")) {
+    return OtherUserHelper(argc, argv);
+  }
   // A holder copy: take the guard, say what it decided and hold it until killed.
   if (argc >= 3 && std::string(argv[1]) == "--hold") {
     if (argc >= 4 && std::string(argv[3]) == "--wait") {

@@ -37,6 +37,14 @@ TEST(MapQtKey, GivesTheWindowsKeyDownCodeAndCharacters) {
       {"Shift+Tab", Qt::Key_Backtab, Qt::ShiftModifier, "", 9, u""},
       {"full-width digit", Qt::Key_unknown, Qt::NoModifier, QString::fromUtf8("５"), 0, u"５"},
       {"F2", Qt::Key_F2, Qt::NoModifier, "", 113, u""},
+      // A held Ctrl or Alt makes a digit a shortcut: the key goes down, no character follows.
+      {"Ctrl+5", Qt::Key_5, Qt::ControlModifier, "5", 53, u""},
+      {"Alt+5", Qt::Key_5, Qt::AltModifier, "5", 53, u""},
+      {"Ctrl+Alt+9", Qt::Key_9, Qt::ControlModifier | Qt::AltModifier, "9", 57, u""},
+      {"Ctrl+keypad 7", Qt::Key_7, Qt::ControlModifier | Qt::KeypadModifier, "7", 55, u""},
+      {"Alt+Backspace", Qt::Key_Backspace, Qt::AltModifier, "\b", 8, u""},
+      {"Ctrl+Backspace keeps its character", Qt::Key_Backspace, Qt::ControlModifier, "\b", 8,
+       u"\b"},
   };
   for (const KeyCase& c : cases) {
     const WindowsKey mapped = MapQtKey(c.key, c.modifiers, c.text);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <qpa/qwindowsysteminterface.h>
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
@@ -7,17 +8,26 @@
 #include <QImage>
 #include <QLabel>
 #include <QMessageBox>
+#include <QPainter>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
 #include <QWindow>
+#include <QtMath>
+#include <array>
+#include <atomic>
+#include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <memory>
+#include <semaphore>
 #include <string>
 
 #include "app/board_grid.h"
+#include "app/fonts.h"
 #include "app/tform1.h"
 #include "model/rules.h"
+#include "model/solver.h"
 
 namespace kavelt {
 namespace {
@@ -198,6 +208,14 @@ TEST_F(WindowTest, DigitsEnterOrPencilAtTheSelectedCell) {
   type('a');
   press(Qt::Key_Space);
   EXPECT_EQ(board().Cells(4, 4), "");
+  // A digit held with Ctrl or Alt is a shortcut and enters nothing.
+  for (const Qt::KeyboardModifiers held :
+       {Qt::KeyboardModifiers(Qt::ControlModifier), Qt::KeyboardModifiers(Qt::AltModifier),
+        Qt::ControlModifier | Qt::KeypadModifier}) {
+    QTest::keyClick(form->windowHandle(), Qt::Key_6, held);
+    EXPECT_EQ(board().Cells(4, 4), "") << held.toInt();
+    EXPECT_FALSE(board().mon[4][4]) << held.toInt();
+  }
   // Keypad digits act as the digit keys.
   QTest::keyClick(form->windowHandle(), Qt::Key_7, Qt::KeypadModifier);
   EXPECT_EQ(board().Cells(4, 4), "7");
@@ -287,10 +305,15 @@ TEST_F(WindowTest, UnsolvableBoardShowsAPlainBoxInFrontUnderTheBusyCursor) {
   clickCell(1, 0);
   type('9');
 
+  // Looks for the box from every turn of an event loop until it is open.
   bool seen = false;
-  QTimer::singleShot(0, form.get(), [&] {
+  QTimer boxWatch;
+  QObject::connect(&boxWatch, &QTimer::timeout, [&] {
     auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-    ASSERT_NE(box, nullptr);
+    if (box == nullptr) {
+      return;
+    }
+    boxWatch.stop();
     seen = true;
     EXPECT_EQ(box->windowTitle(), "Kavelt");
     EXPECT_EQ(box->text(), QString::fromUtf8(kUnsolvableMessage));
@@ -302,10 +325,117 @@ TEST_F(WindowTest, UnsolvableBoardShowsAPlainBoxInFrontUnderTheBusyCursor) {
     EXPECT_EQ(QGuiApplication::overrideCursor()->shape(), Qt::WaitCursor);
     box->button(QMessageBox::Ok)->click();
   });
+  boxWatch.start(0);
   click(form->hojo);
   EXPECT_TRUE(seen);
   EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
   EXPECT_TRUE(board().autoCandidate);
+}
+
+// Counts the paint events of a widget.
+class PaintCounter : public QObject {
+ public:
+  explicit PaintCounter(QWidget* widget) { widget->installEventFilter(this); }
+  int paints = 0;
+
+ protected:
+  bool eventFilter(QObject* /*watched*/, QEvent* event) override {
+    paints += event->type() == QEvent::Paint ? 1 : 0;
+    return false;
+  }
+};
+
+// A GET whose solve lasts long: meanwhile the board is painted again and the busy cursor shows,
+// while a click and a key that the window system delivers stay queued. They run once the pass has
+// ended, in the order they came: the click selects a cell and the key types an answer there.
+TEST_F(WindowTest, ASlowSolveKeepsPaintingAndHoldsInputUntilThePassEnds) {
+  clickCell(0, 0);
+  type('5');
+
+  // The solve waits until the test lets it go (or for half a minute, should the test never do so).
+  std::counting_semaphore<> letGo(0);
+  std::atomic<bool> solving = false;
+  form->setSolver([&](TBoard& work) {
+    solving = true;
+    (void)letGo.try_acquire_for(std::chrono::seconds(30));
+    return SolveSudoku(work);
+  });
+
+  QWindow* window = form->windowHandle();
+  const QPoint target = grid().mapTo(form.get(), cellInside(4, 4).center());
+  PaintCounter counter(&grid());
+  struct Seen {
+    bool inputSent = false;
+    int paintsAtInput = 0;
+    int turnsSinceInput = 0;
+    Qt::CursorShape cursor = Qt::ArrowCursor;
+    bool autoCandidate = true;
+    int col = -1, row = -1;
+    std::string cell = "?";
+  } seen;
+  // Every turn of an event loop during the pass: the input goes in once the solve is under way,
+  // and the solve is let go once the board has been painted again and the input has had turns
+  // enough to run.
+  QTimer duringPass;
+  QObject::connect(&duringPass, &QTimer::timeout, [&] {
+    if (!solving) {
+      return;
+    }
+    if (!seen.inputSent) {
+      seen.inputSent = true;
+      seen.paintsAtInput = counter.paints;
+      grid().update();  // as when the window is uncovered
+      const QPointF global = form->mapToGlobal(QPointF(target));
+      QWindowSystemInterface::handleMouseEvent<QWindowSystemInterface::AsynchronousDelivery>(
+          window, QPointF(target), global, Qt::LeftButton, Qt::LeftButton,
+          QEvent::MouseButtonPress);
+      QWindowSystemInterface::handleMouseEvent<QWindowSystemInterface::AsynchronousDelivery>(
+          window, QPointF(target), global, Qt::NoButton, Qt::LeftButton,
+          QEvent::MouseButtonRelease);
+      for (const QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
+        QWindowSystemInterface::handleKeyEvent<QWindowSystemInterface::AsynchronousDelivery>(
+            window, type, Qt::Key_7, Qt::NoModifier, QStringLiteral("7"));
+      }
+      return;
+    }
+    if (++seen.turnsSinceInput < 5 || counter.paints == seen.paintsAtInput) {
+      return;
+    }
+    duringPass.stop();
+    const QCursor* cursor = QGuiApplication::overrideCursor();
+    seen.cursor = cursor != nullptr ? cursor->shape() : Qt::ArrowCursor;
+    seen.autoCandidate = board().autoCandidate;
+    seen.col = grid().Col();
+    seen.row = grid().Row();
+    seen.cell = board().Cells(4, 4);
+    letGo.release();
+  });
+  duringPass.start(0);
+  click(form->hojo);
+  duringPass.stop();
+  letGo.release();
+
+  ASSERT_TRUE(seen.inputSent) << "no event loop turned during the solve";
+  EXPECT_GT(counter.paints, seen.paintsAtInput);
+  EXPECT_EQ(seen.cursor, Qt::WaitCursor);
+  EXPECT_FALSE(seen.autoCandidate);
+  EXPECT_EQ(seen.col, 0);
+  EXPECT_EQ(seen.row, 0);
+  EXPECT_EQ(seen.cell, "");
+
+  // The pass has ended, the input has not run yet.
+  EXPECT_TRUE(board().autoCandidate);
+  EXPECT_TRUE(board().mon[0][0]);
+  EXPECT_EQ(board().solution[0][0], "5");
+  EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+  EXPECT_EQ(board().Cells(4, 4), "");
+
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !board().Cells(4, 4).empty(); }, 10000));
+  EXPECT_EQ(grid().Col(), 4);
+  EXPECT_EQ(grid().Row(), 4);
+  EXPECT_EQ(board().Cells(4, 4), "7");
+  EXPECT_TRUE(board().myAnswer[4][4]);  // typed after the pass: an answer, not a given
+  EXPECT_EQ(board().atai[4][3].find('7'), std::string::npos);
 }
 
 TEST_F(WindowTest, UpButtonsMoveTheWindowUpWithoutLimit) {
@@ -329,7 +459,7 @@ TEST_F(WindowTest, CellsFitTheBoardClientArea) {
     int cell;
     int free;
   };
-  for (const Case c : {Case{100, 10, 1}, Case{108, 10, 9}, Case{109, 11, 1}}) {
+  for (const Case c : {Case{451, 49, 1}, Case{459, 49, 9}, Case{460, 50, 1}}) {
     const QRect now = grid().contentsRect();
     form->resize(form->width() + c.client - now.width(), form->height() + c.client - now.height());
     ASSERT_EQ(grid().contentsRect().width(), c.client);
@@ -338,14 +468,34 @@ TEST_F(WindowTest, CellsFitTheBoardClientArea) {
     EXPECT_EQ(grid().DefaultRowHeight(), c.cell) << c.client;
     EXPECT_EQ(c.client - (grid().cellRect(8, 8).right() + 1), c.free) << c.client;
   }
-  // Too small for the board: the extents go to 0, never below, and painting copes.
-  for (const int client : {18, 1, 0}) {
-    const QRect now = grid().contentsRect();
-    form->resize(form->width() + client - now.width(), form->height() + client - now.height());
-    EXPECT_EQ(grid().DefaultColWidth(), 0) << client;
-    EXPECT_EQ(grid().DefaultRowHeight(), 0) << client;
-    EXPECT_FALSE(grid().grab().isNull()) << client;
+}
+
+// The window gets no smaller than its design size, where every control of the left column and
+// every cell stays whole.
+TEST_F(WindowTest, ShrinkingStopsAtTheDesignSize) {
+  const std::pair<QSize, QSize> askedAndGot[] = {{{578, 469}, {579, 470}},
+                                                 {{300, 600}, {579, 600}},
+                                                 {{700, 200}, {700, 470}},
+                                                 {{0, 0}, {579, 470}}};
+  for (const auto& [asked, got] : askedAndGot) {
+    form->resize(asked);
+    EXPECT_EQ(form->size(), got) << asked.width() << "x" << asked.height();
   }
+  form->setHeight(100);
+  form->setWidth(100);
+  ASSERT_EQ(form->size(), QSize(579, 470));
+  for (QWidget* control : form->Panel2->findChildren<QWidget*>()) {
+    EXPECT_TRUE(form->Panel2->contentsRect().contains(control->geometry()))
+        << control->metaObject()->className();
+  }
+  const QRect client = grid().contentsRect();
+  EXPECT_EQ(grid().DefaultColWidth(), (client.width() - 10) / 9);
+  EXPECT_EQ(grid().DefaultRowHeight(), (client.height() - 10) / 9);
+  EXPECT_LT(grid().cellRect(8, 8).right(), client.width());
+  EXPECT_LT(grid().cellRect(8, 8).bottom(), client.height());
+  // The 15-point candidates still fit their slots: a slot is a third of the cell, less margins.
+  EXPECT_GE(grid().DefaultColWidth(), 47);
+  EXPECT_GE(grid().DefaultRowHeight(), 47);
 }
 
 TEST_F(WindowTest, OnlyTooTallOrTooWideWindowsAreBroughtBack) {
@@ -355,7 +505,7 @@ TEST_F(WindowTest, OnlyTooTallOrTooWideWindowsAreBroughtBack) {
   const Case cases[] = {
       {700, 1001, 700, 1000}, {700, 1400, 700, 1000},   {1201, 600, 1200, 600},
       {1500, 600, 1200, 600}, {1300, 1100, 1200, 1000}, {1200, 1000, 1200, 1000},
-      {1199, 999, 1199, 999}, {300, 200, 300, 200},
+      {1199, 999, 1199, 999}, {580, 471, 580, 471},
   };
   for (const Case& c : cases) {
     form->resize(c.width, c.height);
@@ -429,6 +579,55 @@ TEST_F(WindowTest, AfterGetARightAnswerIsBlueAndAWrongOneRed) {
   EXPECT_EQ(countInCell(cols[1], rows[1], kPureBlue), 0);
 }
 
+// After a GET whose solve fails, answers are painted as before GET: red on a repeat in their
+// column, row or box, black otherwise; never by the solution of an earlier puzzle.
+TEST_F(WindowTest, AfterAFailedGetAnswersAreJudgedOnlyByConflicts) {
+  for (const bool earlierSuccess : {false, true}) {
+    SCOPED_TRACE(earlierSuccess ? "after a solved puzzle and CLR" : "no solve ever succeeded");
+    click(form->Button5);
+    if (earlierSuccess) {
+      typePuzzle(kPuzzle);
+      click(form->hojo);
+      ASSERT_NE(board().solution[6][6], "");
+      click(form->Button5);
+    }
+    // Column 0 holds 1..8 below (0, 0) and row 0 holds 9: (0, 0) has no candidate left.
+    for (int r = 1; r <= 8; ++r) {
+      clickCell(0, r);
+      type(static_cast<char>('0' + r));
+    }
+    clickCell(1, 0);
+    type('9');
+    bool messageShown = false;
+    QTimer::singleShot(0, form.get(), [&] {
+      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      ASSERT_NE(box, nullptr);
+      messageShown = true;
+      box->button(QMessageBox::Ok)->click();
+    });
+    click(form->hojo);
+    ASSERT_TRUE(messageShown);
+    ASSERT_TRUE(board().autoCandidate);
+
+    // (5, 5) repeats the 5 of (0, 5); (6, 6) gets a digit that clashes with nothing and that
+    // the earlier puzzle's solution, if any, has not there.
+    ASSERT_EQ(board().Cells(5, 5), "");
+    ASSERT_EQ(board().Cells(6, 6), "");
+    clickCell(5, 5);
+    type('5');
+    const char quiet = board().solution[6][6] == "1" ? '2' : '1';
+    clickCell(6, 6);
+    type(quiet);
+    clickCell(8, 0);
+    ASSERT_FALSE(HasConflict(board(), 6, 6));
+    EXPECT_GT(countInCell(5, 5, kPureRed), 0);
+    EXPECT_EQ(countInCell(5, 5, kPureBlue), 0);
+    EXPECT_GT(countInCell(6, 6, Qt::black), 0);
+    EXPECT_EQ(countInCell(6, 6, kPureRed), 0);
+    EXPECT_EQ(countInCell(6, 6, kPureBlue), 0);
+  }
+}
+
 TEST_F(WindowTest, CandidatesSitInTheirSlotsInBothLayouts) {
   clickCell(4, 4);
   click(form->CheckBox2);
@@ -490,7 +689,14 @@ TEST(StartSize, FollowsTheVirtualScreenHeight) {
       {"h1201", 1201, 1.5, 900, 1050},
       {"side-by-side-1080", 1080, 1.3, 780, 910},
       {"stacked-1080", 2160, 1.5, 900, 1050},
-      // 800 logical, 1600 device pixels high: window sizes are device pixels.
+      // Window sizes are device pixels: 1080, 1200 and 1260 device pixels high at fractional
+      // ratios. 910 is no whole number of logical pixels at 1.5: the width is the one set, the
+      // window covers 909 device pixels (see DisplayScale).
+      {"dpr125-1080", 1080, 1.3, 780, 910},
+      {"dpr150-1200", 1200, 1.3, 780, 910},
+      {"dpr175-1260", 1260, 1.5, 900, 1050},
+      // 800 logical, 1600 device pixels high. The design size doubled, 1158 x 940, is larger than
+      // the start size; the start size holds all the same.
       {"dpr2-1600", 1600, 1.5, 900, 1050},
       // Two screens of 600 device pixels one above the other, scaled by 2 as Qt scales on X11
       // (QT_SCALE_FACTOR): each screen's top-left corner stays in device pixels and only its size
@@ -525,6 +731,193 @@ TEST(StartSize, FollowsTheVirtualScreenHeight) {
             (form.StringGrid1->contentsRect().width() - 10) / 9);
   EXPECT_EQ(form.StringGrid1->DefaultRowHeight(),
             (form.StringGrid1->contentsRect().height() - 10) / 9);
+}
+
+// Where a device-pixel measure is a whole number of logical pixels the window covers exactly that
+// many device pixels; elsewhere a position lies within half a logical pixel of it and a size
+// within one logical pixel below it. Ratios are multiples of 1/4.
+void ExpectCovers(double actual, int wanted, qreal ratio, bool isSize, const char* what) {
+  const long quarters = std::lround(ratio * 4);
+  if ((static_cast<long>(wanted) * 4) % quarters == 0) {
+    EXPECT_EQ(actual, wanted) << what;
+  } else if (isSize) {
+    EXPECT_LT(actual, wanted) << what;
+    EXPECT_GT(actual, wanted - ratio) << what;
+  } else {
+    EXPECT_LE(std::abs(actual - wanted), ratio / 2) << what;
+  }
+}
+
+// Start size, the up buttons and the caps at the layout's device pixel ratio: every measure the
+// code sets is read back exactly, and the window covers it as closely as whole logical pixels
+// allow, without drifting over repeated clicks.
+TEST(DisplayScale, WindowMeasuresAreExactInDevicePixels) {
+  if (std::getenv("KAVELT_TEST_LAYOUT") == nullptr) {
+    GTEST_SKIP() << "needs KAVELT_TEST_LAYOUT and its offscreen layout (see CMakeLists.txt)";
+  }
+  TForm1 form;
+  form.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+  const qreal ratio = form.devicePixelRatioF();
+  const auto covered = [&] {
+    const QRect outer = form.frameGeometry();
+    return std::array<double, 4>{outer.left() * ratio, outer.top() * ratio, outer.width() * ratio,
+                                 outer.height() * ratio};
+  };
+  const int startWidth = static_cast<int>(form.RITU * 700);
+  const int startHeight = static_cast<int>(form.RITU * 600);
+  ASSERT_EQ(form.Width(), startWidth);
+  ASSERT_EQ(form.Height(), startHeight);
+  ExpectCovers(covered()[2], startWidth, ratio, true, "start width");
+  ExpectCovers(covered()[3], startHeight, ratio, true, "start height");
+
+  QTest::mouseClick(form.Button1, Qt::LeftButton);
+  EXPECT_EQ(form.Top(), -100);
+  ExpectCovers(covered()[1], -100, ratio, false, "after up");
+  QTest::mouseClick(form.Button3, Qt::LeftButton);
+  QTest::mouseClick(form.Button3, Qt::LeftButton);
+  EXPECT_EQ(form.Top(), -500);
+  ExpectCovers(covered()[1], -500, ratio, false, "after up-up twice");
+  for (int i = 0; i < 10; ++i) {
+    QTest::mouseClick(form.Button1, Qt::LeftButton);
+  }
+  EXPECT_EQ(form.Top(), -1500);
+  ExpectCovers(covered()[1], -1500, ratio, false, "after ten more clicks on up");
+  EXPECT_EQ(form.Left(), 0);
+  EXPECT_EQ(covered()[0], 0);
+
+  // Dragged past both caps: the window comes back to 1200 x 1000 device pixels.
+  form.resize(qCeil(1300 / ratio), qCeil(1100 / ratio));
+  EXPECT_EQ(form.Width(), 1200);
+  EXPECT_EQ(form.Height(), 1000);
+  ExpectCovers(covered()[2], 1200, ratio, true, "capped width");
+  ExpectCovers(covered()[3], 1000, ratio, true, "capped height");
+  EXPECT_EQ(form.StringGrid1->DefaultColWidth(),
+            (form.StringGrid1->contentsRect().width() - 10) / 9);
+}
+
+// Bounding box of the dark pixels in a device-pixel rectangle of an image (empty when none).
+QRect InkBox(const QImage& image, const QRect& area) {
+  QRect box;
+  for (int y = area.top(); y <= area.bottom(); ++y) {
+    for (int x = area.left(); x <= area.right(); ++x) {
+      const QColor c = image.pixelColor(x, y);
+      if (c.red() < 110 && c.green() < 110 && c.blue() < 110) {
+        box |= QRect(x, y, 1, 1);
+      }
+    }
+  }
+  return box;
+}
+
+// Ink of one digit drawn in the window's face at a pixel size, on its own.
+QSize ReferenceInk(const QString& digit, int pixelSize) {
+  QImage image(4 * pixelSize, 4 * pixelSize, QImage::Format_RGB32);
+  image.fill(Qt::white);
+  QPainter painter(&image);
+  QFont font(TahomaFamily());
+  font.setPixelSize(pixelSize);
+  painter.setFont(font);
+  painter.setPen(Qt::black);
+  painter.drawText(image.rect(), Qt::AlignCenter, digit);
+  painter.end();
+  return InkBox(image, image.rect()).size();
+}
+
+// The board is laid out in the window's 96-dpi pixels, like every control, and the platform scales
+// it by the device pixel ratio: cells of (client - 10) div 9, a line after every cell, 3-pixel box
+// lines, the mini-grid from the cell's extent and fonts by points at 96 dpi, each times the ratio
+// on the screen. Checked on the painted image, in device pixels.
+TEST(BoardScale, GeometryFollowsTheDevicePixelRatio) {
+  if (std::getenv("KAVELT_TEST_LAYOUT") == nullptr) {
+    GTEST_SKIP() << "needs KAVELT_TEST_LAYOUT and its offscreen layout (see CMakeLists.txt)";
+  }
+  TForm1 form;
+  form.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+  BoardGrid& grid = *form.StringGrid1;
+  const qreal r = grid.devicePixelRatioF();
+  ASSERT_GT(r, 1);
+  form.board().atai[4][4] = "123456789";  // candidates, away from every box line
+  form.board().atai[4][1] = "8";
+  form.board().setCells(1, 4, "8");  // a given in large type
+  form.board().mon[1][4] = true;
+  const QImage image = grid.grab().toImage().convertToFormat(QImage::Format_RGB32);
+  ASSERT_EQ(image.size(), (QSizeF(grid.size()) * r).toSize());
+
+  const QRect client = grid.contentsRect();
+  const int cw = (client.width() - 10) / 9;
+  const int rh = (client.height() - 10) / 9;
+  EXPECT_EQ(grid.DefaultColWidth(), cw);
+  EXPECT_EQ(grid.DefaultRowHeight(), rh);
+  // A logical edge on the device grid: the platform rounds halves up.
+  const auto dev = [r](double logical) { return static_cast<int>(std::floor(logical * r + 0.5)); };
+  const auto colLeft = [&](int c) { return client.left() + c * (cw + 1); };
+  const auto rowTop = [&](int row) { return client.top() + row * (rh + 1); };
+  const QColor gridLine(192, 192, 192);
+  const QColor white(255, 255, 255);
+
+  // The 1-pixel lines after the columns and rows that no box line covers.
+  const int midRow = dev(rowTop(4) + rh / 2.0);
+  const int midCol = dev(colLeft(5) + cw / 2.0);
+  for (const int k : {0, 1, 3, 4, 6, 7}) {
+    SCOPED_TRACE(k);
+    const int x = colLeft(k) + cw;
+    for (int dx = dev(x); dx < dev(x + 1); ++dx) {
+      EXPECT_EQ(image.pixelColor(dx, midRow), gridLine) << dx;
+    }
+    EXPECT_EQ(image.pixelColor(dev(x) - 1, midRow), white);
+    EXPECT_EQ(image.pixelColor(dev(x + 1), midRow), white);
+    const int y = rowTop(k) + rh;
+    for (int dy = dev(y); dy < dev(y + 1); ++dy) {
+      EXPECT_EQ(image.pixelColor(midCol, dy), gridLine) << dy;
+    }
+    EXPECT_EQ(image.pixelColor(midCol, dev(y) - 1), white);
+    EXPECT_EQ(image.pixelColor(midCol, dev(y + 1)), white);
+  }
+  // The box lines at the left of columns 3 and 6: 3 pixels wide, centred on the cell's edge.
+  for (const int k : {3, 6}) {
+    SCOPED_TRACE(k);
+    const double centre = colLeft(k) * r;
+    for (int dx = static_cast<int>(std::ceil(centre - 1.5 * r + 1));
+         dx <= static_cast<int>(std::floor(centre + 1.5 * r - 1)); ++dx) {
+      EXPECT_EQ(image.pixelColor(dx, midRow), QColor(Qt::black)) << dx;
+    }
+    EXPECT_EQ(image.pixelColor(static_cast<int>(centre - 1.5 * r - 2), midRow), white);
+    EXPECT_EQ(image.pixelColor(static_cast<int>(centre + 1.5 * r + 2), midRow), white);
+  }
+
+  // The mini-grid of (4, 4): every slot holds its digit, the margin around the slots stays empty.
+  const double margin = cw * 0.07;
+  const double slotW = (cw - 2 * margin) / 3;
+  const double slotH = (rh - 2 * margin) / 3;
+  const QRect cell(dev(colLeft(4)), dev(rowTop(4)), dev(colLeft(4) + cw) - dev(colLeft(4)),
+                   dev(rowTop(4) + rh) - dev(rowTop(4)));
+  for (int d = 0; d < 9; ++d) {
+    const int gc = d % 3;
+    const int gr = d / 3;
+    const QRect slot(QPoint(dev(colLeft(4) + std::round(margin + gc * slotW)) + 1,
+                            dev(rowTop(4) + std::round(margin + gr * slotH)) + 1),
+                     QPoint(dev(colLeft(4) + std::round(margin + (gc + 1) * slotW)) - 2,
+                            dev(rowTop(4) + std::round(margin + (gr + 1) * slotH)) - 2));
+    EXPECT_FALSE(InkBox(image, slot).isEmpty()) << "digit " << d + 1;
+  }
+  const int band = static_cast<int>(std::floor(margin * r)) - 1;
+  EXPECT_TRUE(InkBox(image, QRect(cell.left(), cell.top(), cell.width(), band)).isEmpty());
+  EXPECT_TRUE(
+      InkBox(image, QRect(cell.left(), cell.bottom() - band + 1, cell.width(), band)).isEmpty());
+
+  // Font sizes: 15 points for candidates and row height div 2 points for digits, at 96 dpi, in
+  // device pixels times the ratio. The ink of an "8" is compared with one drawn at that size: its
+  // width for the candidate, which its slot clips at the top and bottom, its height for the digit.
+  const auto ink = [&](int ACol, int ARow) {
+    return InkBox(image, QRect(QPoint(dev(colLeft(ACol)) + 2, dev(rowTop(ARow)) + 2),
+                               QPoint(dev(colLeft(ACol) + cw) - 3, dev(rowTop(ARow) + rh) - 3)))
+        .size();
+  };
+  EXPECT_NEAR(ink(4, 1).width(), ReferenceInk("8", qRound(20 * r)).width(), 1);
+  EXPECT_NEAR(ink(1, 4).height(),
+              ReferenceInk("8", qRound(qRound(rh / 2 * 96 / 72.0) * r)).height(), 1);
 }
 
 }  // namespace

@@ -123,6 +123,27 @@ def groups(values):
     return out
 
 
+def find_board(s, window):
+    """Finds the board in a screenshot by its thick box lines; returns cell_rect(r, c), the cell's
+    (x0, y0, x1, y1) on the screen."""
+    cx, cy, cw, ch = s.client_geometry(window)
+    board_area = (cx + PANEL2_WIDTH, cy, cx + cw, cy + ch - STRIP_HEIGHT)
+    xs, ys = board_lines(s.screenshot(), board_area)
+    gx, gy = groups(xs), groups(ys)
+    check(len(gx) == 4 and len(gy) == 4,
+          "expected 4 vertical and 4 horizontal box lines, found %r and %r" % (gx, gy))
+    left, right = (gx[0][0] + gx[0][1]) // 2, (gx[3][0] + gx[3][1]) // 2
+    top, bottom = (gy[0][0] + gy[0][1]) // 2, (gy[3][0] + gy[3][1]) // 2
+    pitch_x, pitch_y = (right - left + 1) / 9, (bottom - top + 1) / 9
+
+    def cell_rect(r, c):
+        x = left + round(c * pitch_x)
+        y = top + round(r * pitch_y)
+        return x, y, x + round(pitch_x) - 1, y + round(pitch_y) - 1
+
+    return cell_rect
+
+
 def solve(grid):
     """A plain backtracking solver for the test's own puzzle (grid: list of 81 ints, 0 empty)."""
     try:
@@ -201,21 +222,7 @@ def case_play_board(kavelt):
         click_client(s, window, *GET_CENTRE)
         time.sleep(1)
 
-        # Find the board in a screenshot by its thick box lines.
-        cx, cy, cw, ch = s.client_geometry(window)
-        board_area = (cx + PANEL2_WIDTH, cy, cx + cw, cy + ch - STRIP_HEIGHT)
-        xs, ys = board_lines(s.screenshot(), board_area)
-        gx, gy = groups(xs), groups(ys)
-        check(len(gx) == 4 and len(gy) == 4,
-              "expected 4 vertical and 4 horizontal box lines, found %r and %r" % (gx, gy))
-        left, right = (gx[0][0] + gx[0][1]) // 2, (gx[3][0] + gx[3][1]) // 2
-        top, bottom = (gy[0][0] + gy[0][1]) // 2, (gy[3][0] + gy[3][1]) // 2
-        pitch_x, pitch_y = (right - left + 1) / 9, (bottom - top + 1) / 9
-
-        def cell_rect(r, c):
-            x = left + round(c * pitch_x)
-            y = top + round(r * pitch_y)
-            return x, y, x + round(pitch_x) - 1, y + round(pitch_y) - 1
+        cell_rect = find_board(s, window)
 
         def select(r, c):
             x, y, x1, y1 = cell_rect(r, c)
@@ -271,6 +278,67 @@ def case_play_board(kavelt):
         check(proc.poll() is None, "Kavelt ended")
 
 
+def case_paste_and_copy(kavelt):
+    """A puzzle put on the X clipboard by another program is pasted with Ctrl+V; GET fills in the
+    rest, and Ctrl+C hands the finished board back to the clipboard."""
+    puzzle = ".6..3.5....9..4.....4.5.8.6.5.....3...71.....39.......4...8..1.9..7...8..78.4...3"
+    solution = [0 if ch == "." else int(ch) for ch in puzzle]
+    check(solve(solution), "the test's puzzle has no solution")
+    # The solution with nine cells left empty, no two of them in one row, column or box: each has
+    # one candidate only, which GET writes in.
+    blanks = [(0, 0), (1, 3), (2, 6), (3, 1), (4, 4), (5, 7), (6, 2), (7, 5), (8, 8)]
+    text = "".join("." if (k // 9, k % 9) in blanks else str(d) for k, d in enumerate(solution))
+
+    with X11Session(kavelt, 1280, 1024) as s:
+        proc, window = start_first(s)
+        clipboard = s.spawn(["xclip", "-selection", "clipboard", "-quiet"], stdin=subprocess.PIPE,
+                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        clipboard.stdin.write(text.encode())
+        clipboard.stdin.close()
+        paste_out = ["xclip", "-selection", "clipboard", "-o"]
+        wait_until(lambda: s.run(paste_out, check_rc=False) == text, 10, "the clipboard to hold "
+                   "the puzzle")
+
+        s.xdotool("windowactivate", "--sync", window)
+        s.xdotool("key", "--clearmodifiers", "ctrl+v")
+        cell_rect = find_board(s, window)
+
+        def inner(r, c, shrink=3):
+            x, y, x1, y1 = cell_rect(r, c)
+            return x + shrink, y + shrink, x1 - shrink, y1 - shrink
+
+        def dark(shot, r, c):
+            return sum(1 for _, _, rgb in pixel_box(shot, *inner(r, c)) if is_dark(rgb))
+
+        def filled(shot):
+            return [(r, c) for r in range(9) for c in range(9) if dark(shot, r, c) > 20]
+
+        want = [(r, c) for r in range(9) for c in range(9) if (r, c) not in blanks]
+        try:
+            wait_until(lambda: filled(s.screenshot()) == want, 10, "the pasted digits")
+        except TestFailure:
+            raise TestFailure("digits in %d cells after Ctrl+V, expected the 72 givens"
+                              % len(filled(s.screenshot())))
+        board_rect = cell_rect(0, 0)[:2] + cell_rect(8, 8)[2:]
+        check(count_colour(s.screenshot(), board_rect, RED) == 0, "a pasted digit is red")
+
+        click_client(s, window, *GET_CENTRE)
+        # Each blank cell now shows the digit that GET wrote in, as its only candidate.
+        wait_until(lambda: all(dark(s.screenshot(), r, c) > 3 for r, c in blanks), 10,
+                   "GET to fill the nine empty cells")
+        check(not s.search(BOX, pid=proc.pid), "GET showed a message box")
+
+        s.xdotool("key", "--clearmodifiers", "ctrl+c")
+        full = "".join(str(d) for d in solution)
+        try:
+            wait_until(lambda: s.run(paste_out, check_rc=False) == full, 10,
+                       "Ctrl+C to put the board on the clipboard")
+        except TestFailure:
+            raise TestFailure("clipboard after Ctrl+C: %r, expected %r"
+                              % (s.run(paste_out, check_rc=False), full))
+        check(proc.poll() is None, "Kavelt ended")
+
+
 def case_drag_strip(kavelt):
     """Dragging the bottom strip with the left button moves the window; the right button does not."""
     with X11Session(kavelt, 1280, 1024) as s:
@@ -298,6 +366,54 @@ def case_drag_strip(kavelt):
         check(abs(moved[0] - (x0 + 150)) <= 3 and abs(moved[1] - (y0 + 100)) <= 3,
               "the window moved to %r, expected about %r" % (moved[:2], (x0 + 150, y0 + 100)))
         check(moved[2:] == (w, h), "the drag changed the window's size")
+        check(proc.poll() is None, "Kavelt ended")
+
+
+def case_shrink_to_smallest(kavelt):
+    """Dragging the bottom-right corner far inward stops at the smallest size, the design size:
+    every control of the left column and every cell of the board is still whole."""
+    # The left column's controls in client pixels: (left, top, width, height).
+    controls = {
+        "GET": (12, 2, 116, 40), "CLR": (9, 81, 116, 40), "up-up": (41, 149, 48, 46),
+        "up": (41, 229, 48, 46), "END": (28, 324, 74, 36),
+        "Calculator layout": (9, 383, 116, 17), "memoMode": (9, 406, 114, 17),
+    }
+    with X11Session(kavelt, 1280, 1024) as s:
+        proc, window = start_first(s)
+        x, y, w, h = s.outer_geometry(window)
+        # The window manager's resize grip at the frame's bottom-right corner.
+        corner = (x + w - 2, y + h - 2)
+        s.xdotool("mousemove", "--sync", *corner)
+        s.xdotool("mousedown", 1)
+        for k in range(1, 11):
+            s.xdotool("mousemove", "--sync", corner[0] - (w - 150) * k // 10,
+                      corner[1] - (h - 150) * k // 10)
+            time.sleep(0.03)
+        s.xdotool("mouseup", 1)
+        wait_until(lambda: s.client_geometry(window)[2] < w - 100, 5, "the window to shrink")
+        time.sleep(0.5)
+        cx, cy, cw, ch = s.client_geometry(window)
+        check((cw, ch) == (579, 470), "the window shrank to %dx%d, not to 579x470" % (cw, ch))
+
+        shot = s.screenshot()
+        for name, (left, top, width, height) in controls.items():
+            check(left + width <= PANEL2_WIDTH and top + height <= ch - STRIP_HEIGHT,
+                  "%s lies outside the left column" % name)
+            # Each control shows its caption (or its arrows) inside its own rectangle.
+            area = (cx + left, cy + top, cx + left + width, cy + top + height)
+            check(sum(1 for _, _, rgb in pixel_box(shot, *area) if is_dark(rgb)) > 5,
+                  "no caption on %s" % name)
+        # The strip's text below the column.
+        strip = (cx, cy + ch - STRIP_HEIGHT, cx + PANEL2_WIDTH, cy + ch)
+        check(sum(1 for _, _, rgb in pixel_box(shot, *strip) if is_dark(rgb)) > 5,
+              "the strip's text is missing")
+        # The board's outline and box lines all lie inside the board: every cell is whole.
+        board_area = (cx + PANEL2_WIDTH, cy, cx + cw, cy + ch - STRIP_HEIGHT)
+        gx, gy = (groups(v) for v in board_lines(shot, board_area))
+        check(len(gx) == 4 and len(gy) == 4,
+              "expected 4 vertical and 4 horizontal box lines, found %r and %r" % (gx, gy))
+        check(gx[3][1] < board_area[2] - 1 and gy[3][1] < board_area[3] - 1,
+              "the board's outline touches the edge of the board view")
         check(proc.poll() is None, "Kavelt ended")
 
 

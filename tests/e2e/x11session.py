@@ -15,7 +15,7 @@ _PR_SET_PDEATHSIG = 1
 _libc = ctypes.CDLL(None, use_errno=True)
 
 
-def _die_with_parent():
+def die_with_parent():
     # Runs in the child between fork and exec: the kernel sends SIGKILL when the test process ends.
     _libc.prctl(_PR_SET_PDEATHSIG, signal.SIGKILL, 0, 0, 0)
 
@@ -116,7 +116,7 @@ class X11Session:
             self.tmp = None
 
     def _spawn(self, argv, **kwargs):
-        proc = subprocess.Popen(argv, preexec_fn=_die_with_parent, start_new_session=True, **kwargs)
+        proc = subprocess.Popen(argv, preexec_fn=die_with_parent, start_new_session=True, **kwargs)
         self.children.append(proc)
         return proc
 
@@ -127,6 +127,10 @@ class X11Session:
         if check_rc and result.returncode != 0:
             raise TestFailure("%s failed: %s" % (argv[0], result.stderr.decode(errors="replace")))
         return result.stdout if binary else result.stdout.decode(errors="replace")
+
+    def spawn(self, argv, **kwargs):
+        """Starts a helper program in the session; it is ended when the session closes."""
+        return self._spawn(argv, env=self.env, **kwargs)
 
     def start_kavelt(self, **env):
         """Starts a copy of Kavelt, with env added to its environment; its output goes to a log file

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include "model/rules.h"
 #include "tests/support/board_fixtures.h"
 
@@ -52,6 +54,7 @@ TEST_F(AssistPassTest, SolvablePuzzleFixesDigitsListsCandidatesAndKeepsTheSoluti
   EXPECT_TRUE(board.autoCandidate);
   EXPECT_EQ(BoardAsRows(board.solution), kSolution);
   EXPECT_EQ(board.work, board.solution);
+  EXPECT_TRUE(board.solutionValid);
   EXPECT_TRUE(board.mon[2][0]);
   EXPECT_FALSE(board.myAnswer[2][0]);
   EXPECT_TRUE(board.mon[0][0]);
@@ -161,6 +164,70 @@ TEST_F(AssistPassTest, UnsolvableBoardShowsTheMessageKeepsTheOldSolutionAndStill
   EXPECT_TRUE(board.autoCandidate);
 }
 
+// Answers may be judged against the solution only while it completes the puzzle on the board.
+TEST_F(AssistPassTest, OnlyACompletionOfTheBoardOnItJudgesAnswers) {
+  // (0, 0) is empty, and its column and row hold all nine digits between them.
+  constexpr std::string_view kUnsolvable =
+      ".1234....5........6........7........8........9....................................";
+  std::string clashingFull(kSolution);
+  clashingFull[1] = '5';  // two 5s in the top row; the solver takes a full board as it stands
+  enum Step { kSolvable, kUnsolvableBoard, kClashingFull, kClr };
+  struct Case {
+    const char* name;
+    std::vector<Step> steps;
+    bool valid;
+  };
+  const Case cases[] = {
+      {"a solved puzzle", {kSolvable}, true},
+      {"no solve ever succeeded", {kUnsolvableBoard}, false},
+      {"a failed solve after a successful one", {kSolvable, kUnsolvableBoard}, false},
+      {"CLR after a successful solve", {kSolvable, kClr}, false},
+      {"a failed solve after CLR", {kSolvable, kClr, kUnsolvableBoard}, false},
+      {"a full board that breaks the rules", {kSolvable, kClashingFull}, false},
+      {"a successful solve after a failed one", {kUnsolvableBoard, kSolvable}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    BoardState b;
+    // The flag as painting would see it while the message box is open.
+    struct Ui : AssistUi {
+      const BoardState* board = nullptr;
+      std::vector<bool> validAtMessage;
+      void setBusyCursor() override {}
+      void setDefaultCursor() override {}
+      void showMessage(const std::string&) override {
+        validAtMessage.push_back(board->solutionValid);
+      }
+    } ui;
+    ui.board = &b;
+    for (const Step step : c.steps) {
+      if (step == kClr) {
+        ClearBoard(b);
+        continue;
+      }
+      // A new puzzle typed over the old one, without CLR: the flag stays as the last pass left it.
+      for (auto& column : b.atai) {
+        column.fill("");
+      }
+      LoadPuzzle(b, step == kSolvable
+                        ? kPuzzle
+                        : (step == kClashingFull ? std::string_view(clashingFull) : kUnsolvable));
+      RunAssistPass(b, ui);
+      EXPECT_TRUE(b.autoCandidate);
+    }
+    EXPECT_EQ(b.solutionValid, c.valid);
+    for (const bool atMessage : ui.validAtMessage) {
+      EXPECT_FALSE(atMessage);
+    }
+  }
+  // The rule-breaking full board is still kept as the solution, without a message.
+  BoardState b;
+  LoadPuzzle(b, clashingFull);
+  RunAssistPass(b, rec);
+  EXPECT_TRUE(rec.messages.empty());
+  EXPECT_EQ(BoardAsRows(b.solution), clashingFull);
+}
+
 TEST_F(AssistPassTest, TwoPeersWithTheSameOnlyCandidateBothGetIt) {
   // (0, 0) and (1, 0) both have 9 as their only candidate.
   LoadPuzzle(board,
@@ -178,6 +245,83 @@ TEST_F(AssistPassTest, TwoPeersWithTheSameOnlyCandidateBothGetIt) {
   EXPECT_EQ(board.Cells(1, 0), "9");
   EXPECT_TRUE(HasConflict(board, 0, 0));
   EXPECT_EQ(rec.messages.size(), 1u);  // the solver cannot complete around two 9s in one row
+}
+
+// A screen that runs the solve step on a thread of its own, and notes how the board stands then.
+class ThreadedSolveUi : public Recorder {
+ public:
+  void runSolveStep(const std::function<void()>& step) override {
+    events.push_back("solve step");
+    autoCandidateDuringStep = board->autoCandidate;
+    cellsDuringStep = CellsAsRows(*board);
+    workDuringStep = BoardAsRows(board->work);
+    inStep = true;
+    std::thread(step).join();
+    inStep = false;
+  }
+
+  const BoardState* board = nullptr;
+  bool inStep = false;
+  bool autoCandidateDuringStep = true;
+  std::string cellsDuringStep;
+  std::string workDuringStep;
+};
+
+// The solve runs inside the screen's solve step only, after steps 1 to 4 and the busy cursor and
+// before the message, the assist mode, the default cursor and the repaint; on another thread it
+// gives what it gives inline.
+TEST(AssistPassSolveStep, TheSolverRunsInsideTheStepBetweenTheCopyAndTheMessage) {
+  struct Case {
+    std::string_view puzzle;
+    bool solvable;
+  };
+  const Case cases[] = {
+      {kPuzzle, true},
+      {"..1234567"
+       "8........"
+       ".8......."
+       "........."
+       "........."
+       "........."
+       "........."
+       "........."
+       ".........",
+       false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.puzzle);
+    BoardState reference;
+    LoadPuzzle(reference, c.puzzle);
+    Recorder plain;
+    RunAssistPass(reference, plain);
+
+    BoardState board;
+    LoadPuzzle(board, c.puzzle);
+    ThreadedSolveUi ui;
+    ui.board = &board;
+    board.setObserver(&ui);
+    int solves = 0;
+    bool solvedInStep = false;
+    RunAssistPass(board, ui, [&](TBoard& work) {
+      ++solves;
+      solvedInStep = ui.inStep;
+      return SolveSudoku(work);
+    });
+
+    EXPECT_EQ(solves, 1);
+    EXPECT_TRUE(solvedInStep);
+    EXPECT_FALSE(ui.autoCandidateDuringStep);
+    EXPECT_EQ(ui.cellsDuringStep, CellsAsRows(reference));  // singles written before the solve
+    EXPECT_EQ(ui.workDuringStep, ui.cellsDuringStep);
+    const std::vector<std::string> expected =
+        c.solvable
+            ? std::vector<std::string>{"busy", "solve step", "default", "repaint"}
+            : std::vector<std::string>{"busy", "solve step", "message", "default", "repaint"};
+    EXPECT_EQ(ui.screenEvents(), expected);
+    EXPECT_EQ(board.work, reference.work);
+    EXPECT_EQ(board.solution, reference.solution);
+    EXPECT_TRUE(board.autoCandidate);
+  }
 }
 
 }  // namespace

@@ -28,6 +28,7 @@ TEST(BoardState, StartsEmptyInEntryMode) {
     }
   }
   EXPECT_FALSE(board.autoCandidate);
+  EXPECT_FALSE(board.solutionValid);
   EXPECT_FALSE(board.memoMode);
   EXPECT_FALSE(board.calcLayout);
 }
@@ -54,6 +55,7 @@ TEST(ClearBoardTest, AfterGetEmptiesTheBoardButKeepsSolutionWorkAndModes) {
   const TBoard solution = board.solution;
   const TBoard work = board.work;
   ASSERT_NE(solution[0][0], "");
+  ASSERT_TRUE(board.solutionValid);
   board.setCells(2, 0, "4");
   board.mon[2][0] = board.myAnswer[2][0] = true;
 
@@ -70,6 +72,8 @@ TEST(ClearBoardTest, AfterGetEmptiesTheBoardButKeepsSolutionWorkAndModes) {
   }
   EXPECT_FALSE(board.autoCandidate);
   EXPECT_EQ(board.solution, solution);
+  // The kept solution belongs to the cleared puzzle: it judges no answer from now on.
+  EXPECT_FALSE(board.solutionValid);
   EXPECT_EQ(board.work, work);
   EXPECT_TRUE(board.memoMode);
   EXPECT_TRUE(board.calcLayout);

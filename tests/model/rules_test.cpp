@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <string_view>
+#include <utility>
+
 namespace kavelt {
 namespace {
 
@@ -17,6 +21,54 @@ BoardState With(std::initializer_list<Placed> cells) {
     board.setCells(p.col, p.row, p.text);
   }
   return board;
+}
+
+// A board from 81 characters, row by row.
+TBoard FromRows(std::string_view rows) {
+  TBoard b{};
+  for (int k = 0; k < 81; ++k) {
+    b[k % 9][k / 9] = rows[k] == '.' ? std::string() : std::string(1, rows[k]);
+  }
+  return b;
+}
+
+TEST(IsValidCompletionTest, OnlyAFullBoardWithoutARepeatInAnyUnitPasses) {
+  const std::string solved =
+      "534678912672195348198342567859761423426853791713924856961537284287419635345286179";
+  struct Case {
+    const char* name;
+    std::string rows;
+    bool valid;
+  };
+  std::string swappedInRow = solved;  // two cells of one row swapped: columns then repeat
+  std::swap(swappedInRow[0], swappedInRow[1]);
+  std::string oneEmpty = solved;
+  oneEmpty[40] = '.';
+  std::string zero = solved;
+  zero[80] = '0';
+  std::string lastCellWrong = solved;  // the clash is found from the last cell
+  lastCellWrong[80] = '8';
+  // Rows and columns each hold 1..9 once, but the boxes repeat digits.
+  std::string latin;
+  for (int r = 0; r < 9; ++r) {
+    for (int c = 0; c < 9; ++c) {
+      latin += static_cast<char>('1' + (r + c) % 9);
+    }
+  }
+  const Case cases[] = {
+      {"a solution", solved, true},
+      {"two cells swapped", swappedInRow, false},
+      {"an empty cell", oneEmpty, false},
+      {"a 0", zero, false},
+      {"last cell clashes", lastCellWrong, false},
+      {"boxes repeat", latin, false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(IsValidCompletion(FromRows(c.rows)), c.valid) << c.name;
+  }
+  TBoard twoDigits = FromRows(solved);
+  twoDigits[4][4] = "55";
+  EXPECT_FALSE(IsValidCompletion(twoDigits));
 }
 
 TEST(HasConflictTest, SameDigitInAPeerConflictsBothWays) {

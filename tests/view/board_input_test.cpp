@@ -6,11 +6,13 @@
 
 #include "model/assist.h"
 #include "model/rules.h"
+#include "tests/support/board_compare.h"
 #include "tests/support/board_fixtures.h"
 
 namespace kavelt {
 namespace {
 
+using testing::BoardDifference;
 using testing::BrokenInvariant;
 using testing::LoadPuzzle;
 using testing::Recorder;
@@ -338,6 +340,78 @@ TEST_F(BoardInputTest, RandomOperationsKeepTheInvariants) {
       LoadPuzzle(board, kPuzzle);
     }
     ASSERT_EQ(BrokenInvariant(board), "") << "after step " << step << ", operation " << op;
+  }
+}
+
+// A whole puzzle entered in one step gives the board that CLR and typing each digit into its cell
+// give, from every kind of board it may meet: conflicts stay (they are painted red), and memo mode
+// and the calculator layout are kept while the digits go in as digits, not as pencil marks.
+TEST_F(BoardInputTest, EnteringAPuzzleEqualsClrAndTypingEachDigit) {
+  // Two 5s in row 0 and two 7s in a box.
+  constexpr std::string_view kClash =
+      "5...5....7.......7................................................................";
+  struct Start {
+    const char* name;
+    void (*prepare)(BoardState&);
+  };
+  const Start starts[] = {
+      {"empty board", [](BoardState&) {}},
+      {"assist mode with answers and pencil marks",
+       [](BoardState& b) {
+         LoadPuzzle(b, std::string(kSolution.substr(0, 40)) + std::string(41, '.'));
+         testing::Recorder ui;
+         RunAssistPass(b, ui);
+         b.setCells(8, 8, "3");
+         b.mon[8][8] = b.myAnswer[8][8] = true;
+         b.atai[7][8] = "12";
+       }},
+      {"memo mode and calculator layout on",
+       [](BoardState& b) {
+         LoadPuzzle(b, kPuzzle);
+         b.atai[2][0] = "49";
+         b.memoMode = true;
+         b.calcLayout = true;
+       }},
+  };
+  for (const Start& start : starts) {
+    for (const std::string_view puzzle : {kPuzzle, kClash, kSolution}) {
+      SCOPED_TRACE(std::string(start.name) + ", puzzle " + std::string(puzzle));
+      BoardState typed;
+      start.prepare(typed);
+      FakeBoardView typedView;
+      BoardInput typing(typed, typedView);
+      typedView.input = &typing;
+      ClearBoard(typed);
+      const bool memo = typed.memoMode;
+      typing.CheckBox2Click(false);
+      for (int k = 0; k < 81; ++k) {
+        if (puzzle[k] != '.') {
+          typedView.col = k % 9;
+          typedView.row = k / 9;
+          std::uint16_t key = static_cast<std::uint16_t>(puzzle[k]);
+          typing.StringGrid1KeyDown(key);
+          char16_t ch = static_cast<char16_t>(puzzle[k]);
+          typing.StringGrid1KeyPress(ch);
+        }
+      }
+      typed.memoMode = memo;
+
+      BoardState pasted;
+      start.prepare(pasted);
+      TBoard cells;
+      for (int k = 0; k < 81; ++k) {
+        cells[k % 9][k / 9] = puzzle[k] == '.' ? "" : std::string(1, puzzle[k]);
+      }
+      testing::Recorder repaints;
+      pasted.setObserver(&repaints);
+      EnterPuzzle(pasted, cells);
+
+      EXPECT_EQ(BoardDifference(pasted, typed), "");
+      EXPECT_FALSE(pasted.autoCandidate);
+      EXPECT_EQ(BrokenInvariant(pasted), "");
+      ASSERT_FALSE(repaints.events.empty());
+      EXPECT_EQ(repaints.events.back(), "repaint");
+    }
   }
 }
 

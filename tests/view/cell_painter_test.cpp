@@ -154,46 +154,54 @@ TEST_F(CellPainterTest, ColourAndModeOfEachKindOfCell) {
     std::string text, list;
     bool fixed, answer, assist;
     std::string solved;
+    bool valid;
     // A peer in the same column holding peerText, as a given or as an answer.
     std::string peerText;
     bool peerIsAnswer;
     Shows shows;
     Color colour;
   };
+  // solved is the cell's text in the held solution; valid says whether that solution completes
+  // the puzzle now on the board.
   const std::vector<Case> cases = {
-      {"right answer in assist mode", "5", "", true, true, true, "5", "", false, Shows::kLarge,
-       kBlue},
-      {"wrong answer in assist mode", "5", "", true, true, true, "6", "", false, Shows::kLarge,
-       kRed},
-      {"answer before any solve succeeded", "5", "", true, true, true, "", "", false, Shows::kLarge,
-       kBlue},
-      {"conflicting answer while no solve succeeded", "5", "", true, true, true, "", "5", false,
+      {"right answer in assist mode", "5", "", true, true, true, "5", true, "", false,
        Shows::kLarge, kBlue},
-      {"right answer beside a wrong one of the same digit", "5", "", true, true, true, "5", "5",
-       true, Shows::kLarge, kBlue},
-      {"answer before GET", "5", "", true, true, false, "", "", false, Shows::kLarge, kBlack},
-      {"conflicting answer before GET", "5", "", true, true, false, "", "5", false, Shows::kLarge,
-       kRed},
-      {"answer before GET ignores an old solution", "5", "", true, true, false, "6", "", false,
+      {"wrong answer in assist mode", "5", "", true, true, true, "6", true, "", false,
+       Shows::kLarge, kRed},
+      {"answer while no solve has succeeded", "5", "", true, true, true, "", false, "", false,
        Shows::kLarge, kBlack},
-      {"given never judged by the solution", "5", "", true, false, true, "6", "", false,
-       Shows::kLarge, kBlack},
-      {"given in conflict", "5", "", true, false, true, "5", "5", false, Shows::kLarge, kRed},
-      {"given with its own digit as list", "5", "5", true, false, true, "", "", false,
-       Shows::kLarge, kBlack},
-      {"fixed cell with a longer list shows its text", "7", "123", true, false, false, "", "",
+      {"conflicting answer while no solve has succeeded", "5", "", true, true, true, "", false, "5",
+       false, Shows::kLarge, kRed},
+      {"answer after a failed solve, an older solution says wrong", "5", "", true, true, true, "6",
+       false, "", false, Shows::kLarge, kBlack},
+      {"conflicting answer after a failed solve, an older solution says right", "5", "", true, true,
+       true, "5", false, "5", true, Shows::kLarge, kRed},
+      {"right answer beside a wrong one of the same digit", "5", "", true, true, true, "5", true,
+       "5", true, Shows::kLarge, kBlue},
+      {"answer before GET", "5", "", true, true, false, "", false, "", false, Shows::kLarge,
+       kBlack},
+      {"conflicting answer before GET", "5", "", true, true, false, "", false, "5", false,
+       Shows::kLarge, kRed},
+      {"answer before GET ignores an old solution", "5", "", true, true, false, "6", true, "",
        false, Shows::kLarge, kBlack},
-      {"unfixed single written by GET paints small", "5", "5", false, false, true, "5", "", false,
-       Shows::kSmall, kBlack},
-      {"candidates stay black where they clash with a peer", "", "15", false, false, true, "", "5",
+      {"given never judged by the solution", "5", "", true, false, true, "6", true, "", false,
+       Shows::kLarge, kBlack},
+      {"given in conflict", "5", "", true, false, true, "5", true, "5", false, Shows::kLarge, kRed},
+      {"given with its own digit as list", "5", "5", true, false, true, "", false, "", false,
+       Shows::kLarge, kBlack},
+      {"fixed cell with a longer list shows its text", "7", "123", true, false, false, "", false,
+       "", false, Shows::kLarge, kBlack},
+      {"unfixed single written by GET paints small", "5", "5", false, false, true, "5", true, "",
        false, Shows::kSmall, kBlack},
-      {"pencilled candidates before GET", "", "248", false, false, false, "", "", false,
+      {"candidates stay black where they clash with a peer", "", "15", false, false, true, "",
+       false, "5", false, Shows::kSmall, kBlack},
+      {"pencilled candidates before GET", "", "248", false, false, false, "", false, "", false,
        Shows::kSmall, kBlack},
-      {"fixed cell with empty text and a list", "", "12", true, false, true, "", "", false,
+      {"fixed cell with empty text and a list", "", "12", true, false, true, "", false, "", false,
        Shows::kNothing, kBlack},
       {"deleted answer in assist mode judged against its solution", "", "3", true, true, true, "4",
-       "", false, Shows::kNothing, kRed},
-      {"empty cell", "", "", false, false, false, "", "", false, Shows::kNothing, kBlack},
+       true, "", false, Shows::kNothing, kRed},
+      {"empty cell", "", "", false, false, false, "", false, "", false, Shows::kNothing, kBlack},
   };
   view.rowHeight = 59;
   const Rect cell{120, 180, 179, 239};
@@ -207,6 +215,7 @@ TEST_F(CellPainterTest, ColourAndModeOfEachKindOfCell) {
     board.myAnswer[2][3] = c.answer;
     board.autoCandidate = c.assist;
     board.solution[2][3] = c.solved;
+    board.solutionValid = c.valid;
     if (!c.peerText.empty()) {
       if (c.peerIsAnswer) {
         Answer(2, 7, c.peerText);
@@ -251,6 +260,7 @@ TEST_F(CellPainterTest, WrongAnswerBesideARightOneOfTheSameDigitIsRed) {
   board.solution[2][3] = "5";
   Answer(2, 7, "5");
   board.solution[2][7] = "8";
+  board.solutionValid = true;
   const Picture p = Paint(2, 7, Rect{0, 0, 48, 48});
   ASSERT_EQ(p.texts.size(), 1u);
   EXPECT_EQ(p.texts[0].fontColor, kRed);

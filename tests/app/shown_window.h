@@ -1,0 +1,74 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QTest>
+#include <QWindow>
+#include <memory>
+#include <string_view>
+
+#include "app/board_grid.h"
+#include "app/tform1.h"
+
+namespace kavelt::testing {
+
+// A shown, active main window whose keys go through the window's focus like real key presses.
+class ShownWindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    form = std::make_unique<TForm1>();
+    form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+  }
+
+  BoardState& board() { return form->board(); }
+  BoardGrid& grid() { return *form->StringGrid1; }
+
+  void press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    QTest::keyClick(form->windowHandle(), key, modifiers);
+  }
+  void type(char c) { QTest::keyClick(form->windowHandle(), c); }
+  void click(QWidget* widget) { QTest::mouseClick(widget, Qt::LeftButton); }
+
+  // The cell's inside in the board widget's coordinates.
+  QRect cellInside(int ACol, int ARow) {
+    const QRect r = grid().cellRect(ACol, ARow);
+    return QRect(r.topLeft(), QSize(grid().DefaultColWidth(), grid().DefaultRowHeight()))
+        .translated(grid().contentsRect().topLeft());
+  }
+  void clickCell(int ACol, int ARow) {
+    QTest::mouseClick(&grid(), Qt::LeftButton, Qt::NoModifier, cellInside(ACol, ARow).center());
+  }
+
+  // Types the puzzle's digits (row by row, anything else is an empty cell) into the board through
+  // clicks and digit keys.
+  void typePuzzle(std::string_view puzzle) {
+    ASSERT_EQ(puzzle.size(), 81u);
+    for (int k = 0; k < 81; ++k) {
+      if (puzzle[k] >= '1' && puzzle[k] <= '9') {
+        clickCell(k % 9, k / 9);
+        type(puzzle[k]);
+      }
+    }
+  }
+
+  // Number of pixels of exactly this colour in the painted cell, its edges left out.
+  int countInCell(int ACol, int ARow, QColor colour) {
+    const QRect area = cellInside(ACol, ARow).adjusted(3, 3, -3, -3);
+    const QImage image = grid().grab().toImage().convertToFormat(QImage::Format_RGB32);
+    int n = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+      for (int x = area.left(); x <= area.right(); ++x) {
+        n += image.pixelColor(x, y) == colour ? 1 : 0;
+      }
+    }
+    return n;
+  }
+
+  std::unique_ptr<TForm1> form;
+};
+
+}  // namespace kavelt::testing
