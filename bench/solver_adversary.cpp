@@ -257,7 +257,7 @@ Result Solve(const Text& t) {
   r.answer = *kavelt::board_text::ParseWithOthers(t);
   kavelt::SolveCost cost;
   const Clock::time_point start = Clock::now();
-  r.solved = kavelt::SolveSudoku(r.answer, cost);
+  r.solved = kavelt::SolveSudokuWithCost(r.answer, cost);
   r.seconds = std::chrono::duration<double>(Clock::now() - start).count();
   r.nodes = cost.nodes;
   return r;

@@ -1150,10 +1150,10 @@ int DigitIndex(const std::string& entry) {
 
 bool SolveSudoku(TBoard& bd) {
   SolveCost cost;
-  return SolveSudoku(bd, cost);
+  return SolveSudokuWithCost(bd, cost);
 }
 
-bool SolveSudoku(TBoard& bd, SolveCost& cost) {
+bool SolveSudokuWithCost(TBoard& bd, SolveCost& cost) {
   cost.nodes = 0;
   // Digits and kinds of the entries, per band.
   std::array<std::array<Word, kBands>, kDigits> given{};

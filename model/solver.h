@@ -23,6 +23,6 @@ struct SolveCost {
 };
 
 // SolveSudoku that also reports its cost, for the benchmarks and the adversarial search.
-bool SolveSudoku(TBoard& bd, SolveCost& cost);
+bool SolveSudokuWithCost(TBoard& bd, SolveCost& cost);
 
 }  // namespace kavelt

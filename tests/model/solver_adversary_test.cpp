@@ -84,7 +84,7 @@ TEST(AdversaryBoardsTest, SolverGivesTheOraclesAnswerWithLittleWork) {
     ASSERT_TRUE(start.has_value());
     TBoard bd = *start;
     SolveCost cost;
-    const bool solved = SolveSudoku(bd, cost);
+    const bool solved = SolveSudokuWithCost(bd, cost);
     EXPECT_EQ(Answer(solved, bd), l.answer);
     EXPECT_LE(cost.nodes, kNodeBound);
     if (solved) {
