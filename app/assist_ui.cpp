@@ -1,7 +1,9 @@
 #include "app/assist_ui.h"
 
+#include <QCoreApplication>
 #include <QCursor>
 #include <QDeadlineTimer>
+#include <QDropEvent>
 #include <QEventLoop>
 #include <QGuiApplication>
 #include <QString>
@@ -12,6 +14,28 @@
 #include "app/kavelt_application.h"
 
 namespace kavelt {
+
+namespace {
+
+// Drags and drops are no user input to the event loop (the window system hands them over as
+// messages of its own), but a drop puts a new puzzle on the board: while a solve runs, every drag
+// is refused.
+class DropRefusal : public QObject {
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    switch (event->type()) {
+      case QEvent::DragEnter:
+      case QEvent::DragMove:
+      case QEvent::Drop:
+        static_cast<QDropEvent*>(event)->ignore();
+        return true;
+      default:
+        return QObject::eventFilter(watched, event);
+    }
+  }
+};
+
+}  // namespace
 
 void QtAssistUi::setBusyCursor() {
   QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
@@ -43,7 +67,11 @@ void QtAssistUi::runSolveStep(const std::function<void()>& step) {
   // manager's close request stay queued and run after the pass.
   constexpr int kFrameMilliseconds = 16;
   if (!worker->wait(QDeadlineTimer(kFrameMilliseconds))) {
+    DropRefusal dropRefusal;
+    QCoreApplication::instance()->installEventFilter(&dropRefusal);
+    solving_ = true;
     untilSolved.exec(QEventLoop::ExcludeUserInputEvents);
+    solving_ = false;
     // Also when a request to quit ended the event loops before the solve had.
     worker->wait();
   }

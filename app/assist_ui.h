@@ -21,8 +21,13 @@ class QtAssistUi : public AssistUi {
   void showMessage(const std::string& utf8Text) override;
   void runSolveStep(const std::function<void()>& step) override;
 
+  // True while a solve runs on the worker. Commands that reach the window by other ways than
+  // user input (an assistive technology's button press) must not change the board meanwhile.
+  bool isSolving() const { return solving_; }
+
  private:
   QWidget* window_;
+  bool solving_ = false;
 };
 
 }  // namespace kavelt

@@ -5,7 +5,9 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <algorithm>
+#include <utility>
 
+#include "app/board_accessibility.h"
 #include "app/fonts.h"
 #include "app/key_mapping.h"
 #include "app/qt_canvas.h"
@@ -25,6 +27,7 @@ BoardGrid::BoardGrid(BoardState& board, QWidget* parent) : QFrame(parent), board
   setFocusPolicy(Qt::StrongFocus);
   setFont(TahomaFont(32));
   setAttribute(Qt::WA_OpaquePaintEvent);
+  AttachBoardAccessibility(*this);
 }
 
 BoardGrid::~BoardGrid() = default;
@@ -72,9 +75,10 @@ void BoardGrid::selectCell(int ACol, int ARow) {
     return;
   }
   updateCell(col_, row_);
-  col_ = ACol;
-  row_ = ARow;
+  const int fromCol = std::exchange(col_, ACol);
+  const int fromRow = std::exchange(row_, ARow);
   updateCell(col_, row_);
+  AnnounceSelectionMoved(*this, fromCol, fromRow);
 }
 
 void BoardGrid::setCol(int ACol) {
@@ -96,10 +100,12 @@ void BoardGrid::updateCell(int ACol, int ARow) {
 
 void BoardGrid::cellWritten(int ACol, int ARow) {
   updateCell(ACol, ARow);
+  AnnounceContentChanged(*this);
 }
 
 void BoardGrid::repaintRequested() {
   update();
+  AnnounceContentChanged(*this);
 }
 
 bool BoardGrid::event(QEvent* event) {

@@ -24,6 +24,8 @@ class BoardGrid : public QFrame, public BoardView, public BoardObserver {
   BoardGrid(BoardState& board, QWidget* parent = nullptr);
   ~BoardGrid() override;
 
+  const BoardState& board() const { return board_; }
+
   // The key, select-cell and check-box handlers; set once by the window before any event.
   void setInput(BoardInput* input) { input_ = input; }
 

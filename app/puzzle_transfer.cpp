@@ -158,16 +158,22 @@ bool PuzzleTransfer::eventFilter(QObject* watched, QEvent* event) {
     switch (event->type()) {
       case QEvent::DragEnter:
       case QEvent::DragMove: {
+        // Always a copy: the source keeps its text, also when the drag proposed a move.
         auto* drag = static_cast<QDropEvent*>(event);
-        if (drag->mimeData()->hasText() || drag->mimeData()->hasUrls()) {
-          drag->acceptProposedAction();
+        if ((drag->possibleActions() & Qt::CopyAction) &&
+            (drag->mimeData()->hasText() || drag->mimeData()->hasUrls())) {
+          drag->setDropAction(Qt::CopyAction);
+          drag->accept();
+        } else {
+          drag->ignore();
         }
         return true;
       }
       case QEvent::Drop: {
+        // A refused puzzle is no accepted drop: the source is told that nothing was taken.
         auto* drop = static_cast<QDropEvent*>(event);
-        takeDrop(*drop->mimeData());
-        drop->acceptProposedAction();
+        drop->setDropAction(Qt::CopyAction);
+        drop->setAccepted(takeDrop(*drop->mimeData()));
         return true;
       }
       default:

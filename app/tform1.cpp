@@ -16,6 +16,7 @@
 #include "app/board_grid.h"
 #include "app/fonts.h"
 #include "app/puzzle_transfer.h"
+#include "app/window_accessibility.h"
 
 namespace kavelt {
 
@@ -115,6 +116,7 @@ TForm1::TForm1(QWidget* parent)
   resize(kDesignClientSize);
   alignControls();
   FormCreate();
+  DescribeControls(*this);
 }
 
 TForm1::~TForm1() {
@@ -279,10 +281,18 @@ void TForm1::FormResize() {
 }
 
 void TForm1::hojoClick() {
+  // User input waits while a solve runs; a press from elsewhere (an assistive technology) is
+  // dropped, so that the pass stays one uninterrupted step.
+  if (assistUi_.isSolving()) {
+    return;
+  }
   RunAssistPass(board_, assistUi_, solve_);
 }
 
 void TForm1::Button5Click() {
+  if (assistUi_.isSolving()) {
+    return;
+  }
   ClearBoard(board_);
 }
 

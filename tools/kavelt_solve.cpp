@@ -39,7 +39,8 @@ constexpr const char* kUsage =
     "  1  at least one line was malformed\n"
     "  2  usage error\n"
     "  3  standard input could not be read or standard output could not be written (a closed\n"
-    "     or full output, or a broken pipe); a message says which, and nothing more is read\n";
+    "     or full output, or a broken pipe while SIGPIPE is ignored); a message says which, and\n"
+    "     nothing more is read\n";
 
 enum ExitStatus { kOk = 0, kMalformed = 1, kUsageError = 2, kIoError = 3 };
 

@@ -18,14 +18,14 @@ inline constexpr std::uint16_t kVkRight = 39;
 inline constexpr std::uint16_t kVkDown = 40;
 inline constexpr std::uint16_t kVkDelete = 46;
 
-// Keyboard, selection and mode check-box handling of the board. A handler swallows a key by
-// setting it to 0.
 // Puts a whole puzzle on the board in one step (cell texts indexed [ACol][ARow], "" for an empty
 // cell), exactly as CLR followed by typing each digit into its cell with memo mode off: the
 // digits carry the fixed and answer flags, every other cell is empty, and assist mode is off.
 // Memo mode, the calculator layout, the solved board and the selection stay.
 void EnterPuzzle(BoardState& board, const TBoard& puzzle);
 
+// Keyboard, selection and mode check-box handling of the board. A handler swallows a key by
+// setting it to 0.
 class BoardInput {
  public:
   BoardInput(BoardState& board, BoardView& view) : board_(board), view_(view) {}

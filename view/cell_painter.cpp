@@ -30,23 +30,45 @@ void PaintCandidates(const BoardState& board, Canvas& canvas, const std::string&
   }
 }
 
+}  // namespace
+
 // An answer in assist mode is judged against the solution only while that solution completes
-// the puzzle now on the board; otherwise it is painted as before GET, by the conflict rule.
-Color ValueColor(const BoardState& board, int ACol, int ARow, const std::string& S) {
+// the puzzle now on the board; otherwise it is judged as before GET, by the conflict rule.
+DigitVerdict JudgeDigit(const BoardState& board, int ACol, int ARow) {
+  const std::string& S = board.Cells(ACol, ARow);
   if (board.myAnswer[ACol][ARow] && board.autoCandidate && board.solutionValid) {
-    return S != board.solution[ACol][ARow] ? kRed : kBlue;
+    return S != board.solution[ACol][ARow] ? DigitVerdict::kWrong : DigitVerdict::kRight;
   }
   if (HasConflict(board, ACol, ARow)) {
-    return kRed;
+    return DigitVerdict::kConflict;
+  }
+  return DigitVerdict::kGiven;
+}
+
+Color VerdictColor(DigitVerdict verdict) {
+  switch (verdict) {
+    case DigitVerdict::kRight:
+      return kBlue;
+    case DigitVerdict::kWrong:
+    case DigitVerdict::kConflict:
+      return kRed;
+    case DigitVerdict::kGiven:
+      break;
   }
   return kBlack;
 }
+
+bool ShowsCandidates(const BoardState& board, int ACol, int ARow) {
+  return !board.atai[ACol][ARow].empty() && !board.mon[ACol][ARow];
+}
+
+namespace {
 
 void PaintValue(const BoardState& board, const BoardView& view, Canvas& canvas, int ACol, int ARow,
                 const Rect& cellRect) {
   const std::string& S = board.Cells(ACol, ARow);
   canvas.setFontSize(view.DefaultRowHeight() / 2);
-  canvas.setFontColor(ValueColor(board, ACol, ARow, S));
+  canvas.setFontColor(VerdictColor(JudgeDigit(board, ACol, ARow)));
   canvas.setBrushClear();
   canvas.DrawText(ToUtf16(S), static_cast<int>(S.size()), cellRect);
 }
@@ -87,9 +109,8 @@ void StringGrid1DrawCell(const BoardState& board, const BoardView& view, Canvas&
   canvas.setBrushColor(selected ? kSelectionColor : kWhite);
   canvas.FillRect(r);
 
-  const std::string& list = board.atai[ACol][ARow];
-  if (!list.empty() && !board.mon[ACol][ARow]) {
-    PaintCandidates(board, canvas, list, r);
+  if (ShowsCandidates(board, ACol, ARow)) {
+    PaintCandidates(board, canvas, board.atai[ACol][ARow], r);
   } else {
     PaintValue(board, view, canvas, ACol, ARow, r);
   }

@@ -6,6 +6,21 @@
 
 namespace kavelt {
 
+// What the colour of a cell's large digit says. Black: a digit of the puzzle (before the first
+// GET every typed digit counts as one). Red: a digit that repeats in its column, row or box.
+// In assist mode, while the last GET's solution completes the puzzle on the board, a typed answer
+// is blue when it agrees with the cell's solution and red when it does not.
+enum class DigitVerdict { kGiven, kConflict, kRight, kWrong };
+
+// The verdict on the cell's text, and so the colour its large digit is painted in. Decided here
+// only, for the painter and for everything else that tells the user what the colours say.
+DigitVerdict JudgeDigit(const BoardState& board, int ACol, int ARow);
+Color VerdictColor(DigitVerdict verdict);
+
+// True when the cell shows its candidate list in the mini-grid, false when it shows its text in
+// large type.
+bool ShowsCandidates(const BoardState& board, int ACol, int ARow);
+
 // Paints one cell from the board state: background, candidate mini-grid or large digit, and the
 // thick box lines. Reads the state only.
 void StringGrid1DrawCell(const BoardState& board, const BoardView& view, Canvas& canvas, int ACol,

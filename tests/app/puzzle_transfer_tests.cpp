@@ -322,7 +322,8 @@ TEST_F(PuzzleTransferTest, DroppedTextOrFileIsPastedAndOtherDropsShowTheNotice) 
       data.setUrls(c.urls);
     }
 
-    EXPECT_TRUE(drop(&data));
+    // Only a drop that put a puzzle on the board is accepted.
+    EXPECT_EQ(drop(&data), !c.puzzle.empty());
 
     if (c.puzzle.empty()) {
       EXPECT_EQ(BoardDifference(board(), before), "");

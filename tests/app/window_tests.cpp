@@ -8,6 +8,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QPainter>
 #include <QPushButton>
 #include <QTest>
@@ -372,6 +373,8 @@ TEST_F(WindowTest, ASlowSolveKeepsPaintingAndHoldsInputUntilThePassEnds) {
     bool autoCandidate = true;
     int col = -1, row = -1;
     std::string cell = "?";
+    bool dropAccepted = true;
+    std::string cellAfterCommands = "?";
   } seen;
   // Every turn of an event loop during the pass: the input goes in once the solve is under way,
   // and the solve is let go once the board has been painted again and the input has had turns
@@ -396,6 +399,19 @@ TEST_F(WindowTest, ASlowSolveKeepsPaintingAndHoldsInputUntilThePassEnds) {
         QWindowSystemInterface::handleKeyEvent<QWindowSystemInterface::AsynchronousDelivery>(
             window, type, Qt::Key_7, Qt::NoModifier, QStringLiteral("7"));
       }
+      // What reaches the window by other ways than user input is refused: a dropped puzzle, and
+      // CLR and GET pressed by an assistive technology.
+      QMimeData dropped;
+      dropped.setText(QStringLiteral("9") + QString(80, u'.'));
+      QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &dropped, Qt::LeftButton,
+                            Qt::NoModifier);
+      QCoreApplication::sendEvent(&grid(), &enter);
+      QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &dropped, Qt::LeftButton, Qt::NoModifier);
+      QCoreApplication::sendEvent(&grid(), &drop);
+      seen.dropAccepted = enter.isAccepted() || drop.isAccepted();
+      form->Button5->click();
+      form->hojo->click();
+      seen.cellAfterCommands = board().Cells(0, 0);
       return;
     }
     if (++seen.turnsSinceInput < 5 || counter.paints == seen.paintsAtInput) {
@@ -422,6 +438,8 @@ TEST_F(WindowTest, ASlowSolveKeepsPaintingAndHoldsInputUntilThePassEnds) {
   EXPECT_EQ(seen.col, 0);
   EXPECT_EQ(seen.row, 0);
   EXPECT_EQ(seen.cell, "");
+  EXPECT_FALSE(seen.dropAccepted);
+  EXPECT_EQ(seen.cellAfterCommands, "5");
 
   // The pass has ended, the input has not run yet.
   EXPECT_TRUE(board().autoCandidate);

@@ -13,6 +13,7 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from x11session import X11Session, TestFailure, check, wait_until  # noqa: E402
+from a11y_bus import read_application, start_accessibility_bus  # noqa: E402
 
 MAIN = "^Kavelt$"
 BOX = "^メッセージ$"
@@ -535,6 +536,73 @@ def case_end_and_close(kavelt):
         proc, window = start_first(s)
         click_client(s, window, *END_CENTRE)
         check(exit_status(proc) == 0, "END: exit status %r" % proc.returncode)
+
+
+def case_screen_reader(kavelt):
+    """Through the real accessibility stack (session D-Bus, AT-SPI bus, pyatspi) the board reads as
+    a 9 x 9 table: a typed right answer and a wrong one say their digit and verdict, the selected
+    cell has the focus, and the up button has a spoken name."""
+    puzzle = ".6..3.5....9..4.....4.5.8.6.5.....3...71.....39.......4...8..1.9..7...8..78.4...3"
+    givens = [0 if ch == "." else int(ch) for ch in puzzle]
+    solution = list(givens)
+    check(solve(solution), "the test's puzzle has no solution")
+    # Row 0 reads . 6 . . 3 . 5 . .: (row 0, column 0) and (row 0, column 2) are empty.
+    right_digit = solution[0]
+    wrong_digit = solution[2] % 9 + 1
+
+    with X11Session(kavelt, 1280, 1024) as s:
+        start_accessibility_bus(s)
+        # Switched on as when a screen reader runs.
+        proc, window = start_first(s, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1")
+        wait_until(lambda: read_application(s, proc.pid), 30, "Kavelt on the accessibility bus")
+
+        s.xdotool("windowactivate", "--sync", window)
+        keys = []
+        for c in range(9):
+            for r in range(9):
+                if givens[r * 9 + c]:
+                    keys.append(str(givens[r * 9 + c]))
+                if r < 8:
+                    keys.append("Return")
+            if c < 8:
+                keys += ["Right"] + ["Up"] * 8
+        s.xdotool("key", "--delay", 5, *keys)
+        click_client(s, window, *GET_CENTRE)
+        # GET has the focus: back to the board, to its first cell, a right answer; two cells to
+        # the right a wrong one.
+        s.xdotool("key", "--delay", 20, "shift+Tab", "ctrl+Home", str(right_digit), "Right",
+                  "Right", str(wrong_digit))
+
+        def board_read():
+            app = read_application(s, proc.pid)
+            board = app and app["board"]
+            if not board:
+                return None
+            cells = {(r, c): (name, description, states)
+                     for r, c, name, description, states in board["cells"]}
+            return (app, board, cells) if cells.get((0, 2), ("",))[0] == str(wrong_digit) else None
+
+        app, board, cells = wait_until(board_read, 30, "the wrong answer on the accessibility bus")
+        check(board["name"] == "Sudoku board", "the board is named %r" % board["name"])
+        check((board["rows"], board["columns"]) == (9, 9),
+              "the board has %d rows and %d columns" % (board["rows"], board["columns"]))
+        check(len(cells) == 81, "%d cells" % len(cells))
+        name, description, _ = cells[(0, 0)]
+        check((name, description) == (str(right_digit), "right"),
+              "the right answer reads %r, %r" % (name, description))
+        name, description, states = cells[(0, 2)]
+        check((name, description) == (str(wrong_digit), "wrong"),
+              "the wrong answer reads %r, %r" % (name, description))
+        check("focused" in states and "selected" in states,
+              "the selected cell's states are %r" % states)
+        check(cells[(0, 1)][:2] == ("6", "given"), "a given reads %r" % (cells[(0, 1)][:2],))
+        focused = [rc for rc, (_, _, st) in cells.items() if "focused" in st]
+        check(focused == [(0, 2)], "focused cells: %r" % focused)
+
+        buttons = {name for name, _ in app["buttons"]}
+        check("Move window up 100 pixels" in buttons, "button names: %r" % sorted(buttons))
+        check("\u2191" not in buttons, "a button is still named by its arrow")
+        check(proc.poll() is None, "Kavelt ended")
 
 
 CASES = {name[len("case_"):]: fn for name, fn in globals().items() if name.startswith("case_")}

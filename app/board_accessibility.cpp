@@ -1,0 +1,371 @@
+#include "app/board_accessibility.h"
+
+#include <QAccessible>
+#include <QAccessibleWidget>
+#include <QEvent>
+#include <QPointer>
+#include <QStringList>
+#include <QTimer>
+#include <QWindow>
+#include <algorithm>
+#include <array>
+#include <string>
+
+#include "app/board_grid.h"
+#include "view/cell_painter.h"
+
+namespace kavelt {
+
+QString AccessibleCellName(const BoardState& board, int ACol, int ARow) {
+  if (ShowsCandidates(board, ACol, ARow)) {
+    // Every candidate has its own slot in the mini-grid, so the order it was pencilled in does not
+    // show: the digits are read in ascending order.
+    std::string digits = board.atai[ACol][ARow];
+    std::sort(digits.begin(), digits.end());
+    QStringList parts;
+    for (char digit : digits) {
+      parts << QString(QChar(digit));
+    }
+    return (parts.size() == 1 ? QStringLiteral("candidate ") : QStringLiteral("candidates ")) +
+           parts.join(QStringLiteral(", "));
+  }
+  const std::string& text = board.Cells(ACol, ARow);
+  return text.empty() ? QStringLiteral("empty") : QString::fromStdString(text);
+}
+
+QString AccessibleCellState(const BoardState& board, int ACol, int ARow) {
+  if (ShowsCandidates(board, ACol, ARow) || board.Cells(ACol, ARow).empty()) {
+    return {};
+  }
+  switch (JudgeDigit(board, ACol, ARow)) {
+    case DigitVerdict::kGiven:
+      return QStringLiteral("given");
+    case DigitVerdict::kConflict:
+      return QStringLiteral("conflict");
+    case DigitVerdict::kRight:
+      return QStringLiteral("right");
+    case DigitVerdict::kWrong:
+      return QStringLiteral("wrong");
+  }
+  return {};
+}
+
+namespace {
+
+constexpr int kCellCount = kBoardSize * kBoardSize;
+
+// Children of the table are numbered row by row, as assistive technology numbers table cells.
+int ChildIndex(int ACol, int ARow) {
+  return ARow * kBoardSize + ACol;
+}
+
+class BoardTableAccessible;
+
+// One cell of the board. Cells are not objects of their own: each interface is made when first
+// asked for, registered with Qt so that it has an identity on the accessibility bus, and deleted
+// with the table.
+class BoardCellAccessible : public QAccessibleInterface,
+                            public QAccessibleTableCellInterface,
+                            public QAccessibleActionInterface {
+ public:
+  BoardCellAccessible(BoardGrid* grid, int ACol, int ARow) : grid_(grid), col_(ACol), row_(ARow) {}
+
+  bool isValid() const override { return !grid_.isNull(); }
+  QObject* object() const override { return nullptr; }
+  QWindow* window() const override { return grid_ ? grid_->window()->windowHandle() : nullptr; }
+  QAccessibleInterface* focusChild() const override { return nullptr; }
+  QAccessibleInterface* childAt(int, int) const override { return nullptr; }
+  QAccessibleInterface* parent() const override { return table(); }
+  QAccessibleInterface* child(int) const override { return nullptr; }
+  int childCount() const override { return 0; }
+  int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+
+  QString text(QAccessible::Text t) const override {
+    if (!grid_) {
+      return {};
+    }
+    switch (t) {
+      case QAccessible::Name:
+        return AccessibleCellName(grid_->board(), col_, row_);
+      case QAccessible::Description:
+        return AccessibleCellState(grid_->board(), col_, row_);
+      default:
+        return {};
+    }
+  }
+  void setText(QAccessible::Text, const QString&) override {}
+
+  QRect rect() const override {
+    if (!grid_) {
+      return {};
+    }
+    const QRect r = grid_->cellRect(col_, row_);
+    const QPoint topLeft = grid_->mapToGlobal(r.topLeft() + grid_->contentsRect().topLeft());
+    return QRect(topLeft, QSize(grid_->DefaultColWidth(), grid_->DefaultRowHeight()));
+  }
+  QAccessible::Role role() const override { return QAccessible::Cell; }
+  QAccessible::State state() const override {
+    QAccessible::State s;
+    if (!grid_) {
+      s.invalid = true;
+      return s;
+    }
+    s.focusable = true;
+    s.selectable = true;
+    if (isSelected()) {
+      s.selected = true;
+      s.focused = grid_->hasFocus();
+    }
+    s.invisible = !grid_->isVisible();
+    return s;
+  }
+
+  void* interface_cast(QAccessible::InterfaceType t) override {
+    if (t == QAccessible::TableCellInterface) {
+      return static_cast<QAccessibleTableCellInterface*>(this);
+    }
+    if (t == QAccessible::ActionInterface) {
+      return static_cast<QAccessibleActionInterface*>(this);
+    }
+    return nullptr;
+  }
+
+  // QAccessibleTableCellInterface
+  bool isSelected() const override { return grid_ && grid_->Col() == col_ && grid_->Row() == row_; }
+  QList<QAccessibleInterface*> columnHeaderCells() const override { return {}; }
+  QList<QAccessibleInterface*> rowHeaderCells() const override { return {}; }
+  int columnIndex() const override { return col_; }
+  int rowIndex() const override { return row_; }
+  int columnExtent() const override { return 1; }
+  int rowExtent() const override { return 1; }
+  QAccessibleInterface* table() const override {
+    return grid_ ? QAccessible::queryAccessibleInterface(grid_.data()) : nullptr;
+  }
+
+  // QAccessibleActionInterface: focusing a cell selects it, as a click does.
+  QStringList actionNames() const override { return {setFocusAction()}; }
+  void doAction(const QString& actionName) override {
+    if (grid_ && actionName == setFocusAction()) {
+      grid_->selectCell(col_, row_);
+      grid_->setFocus();
+    }
+  }
+  QStringList keyBindingsForAction(const QString&) const override { return {}; }
+
+ private:
+  QPointer<BoardGrid> grid_;
+  int col_;
+  int row_;
+};
+
+class BoardTableAccessible : public QAccessibleWidget, public QAccessibleTableInterface {
+ public:
+  explicit BoardTableAccessible(BoardGrid* grid) : QAccessibleWidget(grid, QAccessible::Table) {
+    ids_.fill(0);
+    rememberTexts();
+  }
+
+  ~BoardTableAccessible() override {
+    for (QAccessible::Id id : ids_) {
+      if (id != 0) {
+        QAccessible::deleteAccessibleInterface(id);
+      }
+    }
+  }
+
+  BoardGrid* grid() const { return static_cast<BoardGrid*>(widget()); }
+
+  QAccessibleInterface* cell(int ACol, int ARow) const {
+    if (ACol < 0 || ACol >= kBoardSize || ARow < 0 || ARow >= kBoardSize) {
+      return nullptr;
+    }
+    QAccessible::Id& id = ids_[ChildIndex(ACol, ARow)];
+    if (id == 0) {
+      id = QAccessible::registerAccessibleInterface(new BoardCellAccessible(grid(), ACol, ARow));
+    }
+    return QAccessible::accessibleInterface(id);
+  }
+
+  // QAccessibleInterface
+  int childCount() const override { return kCellCount; }
+  QAccessibleInterface* child(int index) const override {
+    if (index < 0 || index >= kCellCount) {
+      return nullptr;
+    }
+    return cell(index % kBoardSize, index / kBoardSize);
+  }
+  int indexOfChild(const QAccessibleInterface* child) const override {
+    auto* iface = const_cast<QAccessibleInterface*>(child);
+    QAccessibleTableCellInterface* c = iface != nullptr ? iface->tableCellInterface() : nullptr;
+    if (c == nullptr || c->table() != this) {
+      return -1;
+    }
+    return ChildIndex(c->columnIndex(), c->rowIndex());
+  }
+  QAccessibleInterface* childAt(int x, int y) const override {
+    int c = 0;
+    int r = 0;
+    if (!grid()->cellAt(grid()->mapFromGlobal(QPoint(x, y)), c, r)) {
+      return nullptr;
+    }
+    return cell(c, r);
+  }
+  QAccessibleInterface* focusChild() const override {
+    return grid()->hasFocus() ? cell(grid()->Col(), grid()->Row()) : nullptr;
+  }
+  void* interface_cast(QAccessible::InterfaceType t) override {
+    if (t == QAccessible::TableInterface) {
+      return static_cast<QAccessibleTableInterface*>(this);
+    }
+    return QAccessibleWidget::interface_cast(t);
+  }
+
+  // QAccessibleTableInterface. One cell, the current one, is selected at a time; rows and
+  // columns are never selected as a whole.
+  QAccessibleInterface* caption() const override { return nullptr; }
+  QAccessibleInterface* summary() const override { return nullptr; }
+  QAccessibleInterface* cellAt(int row, int column) const override { return cell(column, row); }
+  int selectedCellCount() const override { return 1; }
+  QList<QAccessibleInterface*> selectedCells() const override {
+    return {cell(grid()->Col(), grid()->Row())};
+  }
+  QString columnDescription(int column) const override {
+    return QStringLiteral("column %1").arg(column + 1);
+  }
+  QString rowDescription(int row) const override { return QStringLiteral("row %1").arg(row + 1); }
+  int selectedColumnCount() const override { return 0; }
+  int selectedRowCount() const override { return 0; }
+  int columnCount() const override { return kBoardSize; }
+  int rowCount() const override { return kBoardSize; }
+  QList<int> selectedColumns() const override { return {}; }
+  QList<int> selectedRows() const override { return {}; }
+  bool isColumnSelected(int) const override { return false; }
+  bool isRowSelected(int) const override { return false; }
+  bool selectRow(int) override { return false; }
+  bool selectColumn(int) override { return false; }
+  bool unselectRow(int) override { return false; }
+  bool unselectColumn(int) override { return false; }
+  void modelChange(QAccessibleTableModelChangeEvent*) override {}
+
+  // Sends a name change for every cell whose name differs from the one last reported, and a
+  // description change for every changed state word.
+  void reportChangedCells() {
+    const BoardState& board = grid()->board();
+    for (int ARow = 0; ARow < kBoardSize; ++ARow) {
+      for (int ACol = 0; ACol < kBoardSize; ++ACol) {
+        const int index = ChildIndex(ACol, ARow);
+        const QString name = AccessibleCellName(board, ACol, ARow);
+        const QString state = AccessibleCellState(board, ACol, ARow);
+        if (name != names_[index]) {
+          names_[index] = name;
+          send(QAccessible::NameChanged, index);
+        }
+        if (state != states_[index]) {
+          states_[index] = state;
+          send(QAccessible::DescriptionChanged, index);
+        }
+      }
+    }
+  }
+
+  void send(QAccessible::Event type, int index) {
+    QAccessibleEvent event(grid(), type);
+    event.setChild(index);
+    QAccessible::updateAccessibility(&event);
+  }
+
+  bool reportPending = false;
+
+ private:
+  void rememberTexts() {
+    for (int ARow = 0; ARow < kBoardSize; ++ARow) {
+      for (int ACol = 0; ACol < kBoardSize; ++ACol) {
+        names_[ChildIndex(ACol, ARow)] = AccessibleCellName(grid()->board(), ACol, ARow);
+        states_[ChildIndex(ACol, ARow)] = AccessibleCellState(grid()->board(), ACol, ARow);
+      }
+    }
+  }
+
+  mutable std::array<QAccessible::Id, kCellCount> ids_;
+  std::array<QString, kCellCount> names_;
+  std::array<QString, kCellCount> states_;
+};
+
+QAccessibleInterface* BoardFactory(const QString& /*key*/, QObject* object) {
+  if (auto* grid = qobject_cast<BoardGrid*>(object)) {
+    return new BoardTableAccessible(grid);
+  }
+  return nullptr;
+}
+
+// The board's table, when assistive technology is listening.
+BoardTableAccessible* ActiveTable(BoardGrid& grid) {
+  if (!QAccessible::isActive()) {
+    return nullptr;
+  }
+  return dynamic_cast<BoardTableAccessible*>(QAccessible::queryAccessibleInterface(&grid));
+}
+
+void AnnounceFocusedCell(BoardGrid& grid) {
+  if (BoardTableAccessible* table = ActiveTable(grid); table != nullptr && grid.hasFocus()) {
+    table->send(QAccessible::Focus, ChildIndex(grid.Col(), grid.Row()));
+  }
+}
+
+// When the board gets the keyboard focus, Qt reports the focus on the board as a whole after the
+// focus-in event; the selected cell's focus is reported once that is done, so that a screen
+// reader lands on the cell.
+class FocusWatcher : public QObject {
+ public:
+  explicit FocusWatcher(BoardGrid& grid) : QObject(&grid), grid_(grid) {}
+
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched == &grid_ && event->type() == QEvent::FocusIn) {
+      QTimer::singleShot(0, &grid_, [grid = &grid_] { AnnounceFocusedCell(*grid); });
+    }
+    return false;
+  }
+
+ private:
+  BoardGrid& grid_;
+};
+
+}  // namespace
+
+void AttachBoardAccessibility(BoardGrid& grid) {
+  static const bool installed = [] {
+    QAccessible::installFactory(&BoardFactory);
+    return true;
+  }();
+  (void)installed;
+  grid.installEventFilter(new FocusWatcher(grid));
+}
+
+void AnnounceSelectionMoved(BoardGrid& grid, int fromCol, int fromRow) {
+  BoardTableAccessible* table = ActiveTable(grid);
+  if (table == nullptr) {
+    return;
+  }
+  table->send(QAccessible::SelectionRemove, ChildIndex(fromCol, fromRow));
+  table->send(QAccessible::SelectionAdd, ChildIndex(grid.Col(), grid.Row()));
+  AnnounceFocusedCell(grid);
+}
+
+void AnnounceContentChanged(BoardGrid& grid) {
+  BoardTableAccessible* table = ActiveTable(grid);
+  if (table == nullptr || table->reportPending) {
+    return;
+  }
+  table->reportPending = true;
+  QTimer::singleShot(0, &grid, [target = &grid] {
+    auto* t = dynamic_cast<BoardTableAccessible*>(QAccessible::queryAccessibleInterface(target));
+    if (t != nullptr) {
+      t->reportPending = false;
+      if (QAccessible::isActive()) {
+        t->reportChangedCells();
+      }
+    }
+  });
+}
+
+}  // namespace kavelt
