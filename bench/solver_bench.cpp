@@ -255,6 +255,23 @@ int main(int argc, char** argv) {
   for (const auto& file : files) {
     sets.push_back({file.filename().string(), ReadSet(file), true});
   }
+  // The boards the adversarial search found hardest (first field of each line; see
+  // data/adversary-boards.txt), as one set, and the two boards first reported as freezing GET.
+  {
+    Set worst{"adversary-boards", {}, false};
+    std::ifstream in(KAVELT_ADVERSARY_BOARDS);
+    std::string line;
+    while (std::getline(in, line)) {
+      if (line.size() >= 81 && line[0] != '#') {
+        if (std::optional<TBoard> bd = kavelt::board_text::ParseWithOthers(line.substr(0, 81))) {
+          worst.boards.push_back(*bd);
+        }
+      }
+    }
+    if (!worst.boards.empty()) {
+      sets.push_back(worst);
+    }
+  }
   sets.push_back({"empty board", {TBoard{}}, false});
   for (const auto& board : kavelt::adversarial::kBoards) {
     sets.push_back({board.name, {*kavelt::board_text::Parse(board.cells)}, false});

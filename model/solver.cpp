@@ -323,7 +323,8 @@ int DigitAt(const State& s, int cell) {
 
 class Search {
  public:
-  explicit Search(std::uint32_t tightUnits) : tight_(tightUnits) {
+  explicit Search(std::uint32_t tightUnits)
+      : tight_(tightUnits), looseUnits_(~tightUnits & kAllUnits), pruned_(looseUnits_) {
     for (int b = 0; b < kBands; ++b) {
       const std::uint32_t units = (7U << LineUnit(3 * b)) | (7U << BoxUnit(b, 0));
       bandTight_[b] = (tight_ & units) == units;
@@ -372,8 +373,16 @@ class Search {
           return false;
         }
       }
+      if (changed == 0 && looseUnits_ != 0 && !CountAcrossUnits(s, changed)) {
+        return false;
+      }
       if (changed == 0) {
-        return LooseUnitsFillable(s);
+        if (!UnitsMatchable(s, changed)) {
+          return false;
+        }
+        if (changed == 0) {
+          return true;
+        }
       }
     }
   }
@@ -404,8 +413,17 @@ class Search {
 
   // Every search below spends one node of this budget per state it tries and gives up when none
   // is left.
-  void SetBudget(long nodes) { budget_ = nodes; }
+  void SetBudget(long nodes) {
+    spent_ += budgetGiven_ - budget_;
+    budget_ = nodes;
+    budgetGiven_ = nodes;
+  }
   bool OutOfBudget() const { return budget_ < 0; }
+  // From now on the matchings cover tight units too: they cut more, but cost about as much as
+  // all other rules together, which pays only on boards that take many nodes.
+  void BeThorough() { thorough_ = true; }
+  // The states tried so far, over all budgets.
+  long Spent() const { return spent_ + budgetGiven_ - budget_; }
 
   // Depth-first in flat order, digits ascending. 1: found (s holds it), 0: none, -1: out of
   // budget.
@@ -703,23 +721,256 @@ class Search {
     return true;
   }
 
-  // The open cells of a unit that is not tight take distinct digits, so the digits still possible
-  // there must be at least as many as the cells.
-  bool LooseUnitsFillable(const State& s) const {
-    for (std::uint32_t todo = ~tight_ & kAllUnits; todo != 0; todo &= todo - 1) {
-      const std::array<Word, kBands>& unit = kUnitCells[std::countr_zero(todo)];
-      const Word o0 = s.open[0] & unit[0];
-      const Word o1 = s.open[1] & unit[1];
-      const Word o2 = s.open[2] & unit[2];
-      int spare = 0;
-      for (int d = 0; d < kDigits; ++d) {
-        spare += ((s.where[0][d] & o0) | (s.where[1][d] & o1) | (s.where[2][d] & o2)) != 0 ? 1 : 0;
+  // Where some units are not tight, counting decides more. Every cell lies in one line
+  // bd[r][*], one line bd[*][c] and one box, so each of the three kinds of unit receives digit d
+  // as often as the board does. A tight unit that lacks d receives it exactly once, one that
+  // holds it never again, and a loose unit that lacks d once or not at all. So the placements of
+  // d to come lie in [tight, tight + loose] for each kind, and the three ranges must meet. Where
+  // the common range ends at one kind's lower bound, its loose units lack d for good; where it
+  // starts at its upper bound, each of its loose units must take d, at once if it has one cell
+  // for it.
+  bool CountAcrossUnits(State& s, std::uint32_t& changed) const {
+    std::array<unsigned, 27> required{};  // per loose unit: the digits it must take
+    for (int d = 0; d < kDigits; ++d) {
+      const std::uint32_t lacking = ~s.solved[d] & kAllUnits;
+      std::array<int, 3> tight{};
+      std::array<std::uint32_t, 3> loose{};  // loose units lacking d with a cell for it
+      int lo = 0;
+      int hi = kDigits;
+      for (int kind = 0; kind < 3; ++kind) {
+        const std::uint32_t units = lacking & (kLineField << (9 * kind));
+        tight[kind] = std::popcount(units & tight_);
+        for (std::uint32_t todo = units & looseUnits_; todo != 0; todo &= todo - 1) {
+          const int u = std::countr_zero(todo);
+          if (((s.where[0][d] & s.open[0] & kUnitCells[u][0]) |
+               (s.where[1][d] & s.open[1] & kUnitCells[u][1]) |
+               (s.where[2][d] & s.open[2] & kUnitCells[u][2])) != 0) {
+            loose[kind] |= 1U << u;
+          }
+        }
+        lo = std::max(lo, tight[kind]);
+        hi = std::min(hi, tight[kind] + std::popcount(loose[kind]));
       }
-      if (spare < CountBits(o0) + CountBits(o1) + CountBits(o2)) {
+      if (lo > hi) {
+        return false;
+      }
+      for (int kind = 0; kind < 3; ++kind) {
+        if (loose[kind] == 0) {
+          continue;
+        }
+        const bool none = tight[kind] == hi;
+        const bool all = tight[kind] + std::popcount(loose[kind]) == lo;
+        for (std::uint32_t todo = loose[kind]; todo != 0 && (none || all); todo &= todo - 1) {
+          const int u = std::countr_zero(todo);
+          Word cells[kBands];
+          int count = 0;
+          for (int b = 0; b < kBands; ++b) {
+            cells[b] = s.where[b][d] & s.open[b] & kUnitCells[u][b];
+            count += std::popcount(cells[b]);
+          }
+          if (!none) {
+            required[u] |= 1U << d;
+            if (count == 1) {
+              for (int b = 0; b < kBands; ++b) {
+                if (cells[b] != 0) {
+                  Place(s, d, b, cells[b], changed);
+                }
+              }
+              return true;  // the rest is counted again after this placement settles
+            }
+            continue;
+          }
+          for (int b = 0; b < kBands; ++b) {
+            if (cells[b] != 0) {
+              s.where[b][d] &= ~cells[b];
+              changed |= Mark(d, b);
+            }
+          }
+        }
+      }
+    }
+    // A loose unit that must take some digits needs a matching that gives its open cells
+    // distinct digits and those digits a cell each.
+    for (std::uint32_t todo = looseUnits_; todo != 0 && changed == 0; todo &= todo - 1) {
+      const int u = std::countr_zero(todo);
+      if (required[u] != 0 && !MatchableWith(s, u, required[u])) {
         return false;
       }
     }
     return true;
+  }
+
+  // Whether the open cells of unit u can take distinct possible digits such that every digit of
+  // `required` is among them: a matching of the cells first, then for each required digit left
+  // out a chain of moves that ends by dropping a digit that is not required.
+  static bool MatchableWith(const State& s, int u, unsigned required) {
+    std::array<unsigned, kDigits> digits{};
+    int n = 0;
+    for (int b = 0; b < kBands; ++b) {
+      for (Word m = s.open[b] & kUnitCells[u][b]; m != 0; m &= m - 1) {
+        digits[n++] = DigitsOf(s, b, std::countr_zero(m));
+      }
+    }
+    std::array<int, kDigits> owner;
+    owner.fill(-1);
+    std::array<int, kDigits> held;  // per cell: its digit in the matching
+    held.fill(-1);
+    for (int k = 0; k < n; ++k) {
+      unsigned visited = 0;
+      if (!Augment(digits, k, owner, visited)) {
+        return false;
+      }
+    }
+    for (int d = 0; d < kDigits; ++d) {
+      if (owner[d] >= 0) {
+        held[owner[d]] = d;
+      }
+    }
+    for (unsigned todo = required; todo != 0; todo &= todo - 1) {
+      const int r = std::countr_zero(todo);
+      unsigned seenCells = 0;
+      if (owner[r] < 0 && !Cover(digits, r, required, owner, held, seenCells, n)) {
+        return false;
+      }
+    }
+    return true;
+  }
+
+  // Gives digit r a cell: one that holds a digit that is not required gives it up, or one that
+  // holds a required digit passes that on in turn.
+  static bool Cover(const std::array<unsigned, kDigits>& digits, int r, unsigned required,
+                    std::array<int, kDigits>& owner, std::array<int, kDigits>& held,
+                    unsigned& seenCells, int n) {
+    for (int k = 0; k < n; ++k) {
+      if (((digits[k] >> r) & 1U) == 0 || ((seenCells >> k) & 1U) != 0) {
+        continue;
+      }
+      seenCells |= 1U << k;
+      const int m = held[k];
+      if (((required >> m) & 1U) == 0 || Cover(digits, m, required, owner, held, seenCells, n)) {
+        owner[m] = owner[m] == k ? -1 : owner[m];
+        owner[r] = k;
+        held[k] = r;
+        return true;
+      }
+    }
+    return false;
+  }
+
+  // The open cells of every unit take distinct digits, none of those the unit holds (their
+  // peers hold them). In a unit that is not tight a count of the digits still possible is not
+  // enough, and even a tight one can hide the same fault from the single-cell rules: three cells
+  // left with the same two digits are a contradiction all the same. So the open cells of each
+  // unit need a matching to distinct possible digits (Hall's theorem: it exists exactly when
+  // every k of the cells have at least k digits between them). In the units listed in
+  // `pruned_`, a digit is also struck from an open cell when no such matching gives it that
+  // digit (naked pairs, triples and larger sets, all at once).
+  // In a tight unit, where the open cells are as many as the missing digits, a failed matching
+  // with at most three open cells always shows as a cell without digits or a digit without
+  // cells, which the other rules catch; those units are skipped. The digits of every open cell
+  // are read once for all units.
+  bool UnitsMatchable(State& s, std::uint32_t& changed) const {
+    std::array<unsigned, kCells> digitsAt;
+    for (int b = 0; b < kBands; ++b) {
+      for (Word m = s.open[b]; m != 0; m &= m - 1) {
+        const int p = std::countr_zero(m);
+        digitsAt[27 * b + p] = DigitsOf(s, b, p);
+      }
+    }
+    for (std::uint32_t todo = thorough_ ? kAllUnits : looseUnits_; todo != 0; todo &= todo - 1) {
+      const int u = std::countr_zero(todo);
+      std::array<unsigned, kDigits> digits{};  // per open cell of the unit
+      std::array<int, kDigits> cellOf{};
+      int n = 0;
+      unsigned greedy = 0;  // digits taken by giving each cell its lowest digit still free
+      bool greedyFits = true;
+      for (int b = 0; b < kBands; ++b) {
+        for (Word m = s.open[b] & kUnitCells[u][b]; m != 0; m &= m - 1) {
+          const int cell = 27 * b + std::countr_zero(m);
+          cellOf[n] = cell;
+          digits[n] = digitsAt[cell];
+          const unsigned left = digits[n++] & ~greedy;
+          greedyFits = greedyFits && left != 0;
+          greedy |= left & -left;
+        }
+      }
+      const bool pruned = ((pruned_ >> u) & 1U) != 0;
+      if ((greedyFits && !pruned) || (((tight_ >> u) & 1U) != 0 && n <= 3)) {
+        continue;
+      }
+      if (!UnitMatchable(s, digits, cellOf, n, pruned, changed)) {
+        return false;
+      }
+    }
+    return true;
+  }
+
+  static bool UnitMatchable(State& s, const std::array<unsigned, kDigits>& digits,
+                            const std::array<int, kDigits>& cellOf, int n, bool pruned,
+                            std::uint32_t& changed) {
+    if (n == 0) {
+      return true;
+    }
+    // Kuhn's augmenting paths, one open cell after another; owner[d] is the cell holding d.
+    std::array<int, kDigits> owner;
+    owner.fill(-1);
+    for (int k = 0; k < n; ++k) {
+      unsigned visited = 0;
+      if (!Augment(digits, k, owner, visited)) {
+        return false;
+      }
+    }
+    if (!pruned) {
+      return true;
+    }
+    // Cell k may take digit d in some matching when d is free, or when the cell holding d can
+    // move on, along a chain of such moves, to a free digit or to the digit k gives up.
+    // moves[d]: the digits reachable so from d, closed transitively (Warshall on bit sets).
+    std::array<unsigned, kDigits> moves{};
+    std::array<unsigned, kDigits> held{};  // per cell: the digit it holds in the matching
+    unsigned free = 0;
+    for (int d = 0; d < kDigits; ++d) {
+      if (owner[d] < 0) {
+        free |= 1U << d;
+      } else {
+        moves[d] = digits[owner[d]] & ~(1U << d);
+        held[owner[d]] = 1U << d;
+      }
+    }
+    for (int via = 0; via < kDigits; ++via) {
+      for (int d = 0; d < kDigits; ++d) {
+        moves[d] |= ((moves[d] >> via) & 1U) != 0 ? moves[via] : 0U;
+      }
+    }
+    for (int k = 0; k < n; ++k) {
+      unsigned drop = 0;
+      for (unsigned m = digits[k] & ~held[k] & ~free; m != 0; m &= m - 1) {
+        const int d = std::countr_zero(m);
+        drop |= (moves[d] & (free | held[k])) == 0 ? 1U << d : 0U;
+      }
+      if (drop != 0) {
+        const int b = cellOf[k] / 27;
+        const Word bit = Word{1} << (cellOf[k] % 27);
+        for (unsigned m = drop; m != 0; m &= m - 1) {
+          s.where[b][std::countr_zero(m)] &= ~bit;
+        }
+        changed |= kSpreadDigits[drop] << b;
+      }
+    }
+    return true;
+  }
+
+  static bool Augment(const std::array<unsigned, kDigits>& digits, int k,
+                      std::array<int, kDigits>& owner, unsigned& visited) {
+    for (unsigned m = digits[k] & ~visited; m != 0; m &= m - 1) {
+      const int d = std::countr_zero(m);
+      visited |= 1U << d;
+      if (owner[d] < 0 || Augment(digits, owner[d], owner, visited)) {
+        owner[d] = k;
+        return true;
+      }
+    }
+    return false;
   }
 
   // An open cell with two digits whose choice reaches furthest, else one with the fewest digits;
@@ -781,7 +1032,13 @@ class Search {
   }
 
   std::uint32_t tight_;
+  std::uint32_t looseUnits_;
+  std::uint32_t pruned_;
+  bool thorough_ =
+      false;  // tight units are matched as well  // units whose matchings also strike digits
   long budget_ = 0;
+  long budgetGiven_ = 0;
+  long spent_ = 0;
   std::array<bool, kBands> bandTight_{};
   std::array<bool, 3> stackTight_{};
   std::array<unsigned, 3> tightStackLines_{};  // per stack: its tight lines bd[*][c], 3 bits
@@ -843,6 +1100,8 @@ Outcome Walk(Search& search, const State& root, std::array<State, 2>& found, Sta
 // most boards with several, within few nodes; the walk takes the rest.
 constexpr long kFirstCountBudget = 1024;
 constexpr long kFirstFlatBudget = 256;
+// The round from which tight units are matched too (see Search::BeThorough).
+constexpr long kThoroughRound = 16;
 
 std::optional<State> LeastCompletion(Search& search, State root) {
   if (!search.Propagate(root, kAllUnits)) {
@@ -851,6 +1110,9 @@ std::optional<State> LeastCompletion(Search& search, State root) {
   // Every method is complete; the rounds let whichever suits the board finish first, so that a
   // board that is hard for one of them is not left to it alone.
   for (long round = 1;; round *= 4) {
+    if (round == kThoroughRound) {
+      search.BeThorough();
+    }
     search.SetBudget(kFirstCountBudget * round);
     std::array<State, 2> found;
     const int count = search.Count(root, 2, found);
@@ -887,6 +1149,12 @@ int DigitIndex(const std::string& entry) {
 }  // namespace
 
 bool SolveSudoku(TBoard& bd) {
+  SolveCost cost;
+  return SolveSudokuWithCost(bd, cost);
+}
+
+bool SolveSudokuWithCost(TBoard& bd, SolveCost& cost) {
+  cost.nodes = 0;
   // Digits and kinds of the entries, per band.
   std::array<std::array<Word, kBands>, kDigits> given{};
   std::array<Word, kBands> empty{};
@@ -951,6 +1219,7 @@ bool SolveSudoku(TBoard& bd) {
 
   Search search(tight);
   const std::optional<State> result = LeastCompletion(search, root);
+  cost.nodes = search.Spent();
   if (!result) {
     return false;
   }

@@ -16,4 +16,13 @@ bool IsValid(const TBoard& bd, int r, int c, const std::string& s);
 // against each other.
 bool SolveSudoku(TBoard& bd);
 
+// How much work one solve took: the number of search states it tried (each one a digit put into
+// a cell, followed by the reasoning that settles its consequences).
+struct SolveCost {
+  long nodes = 0;
+};
+
+// SolveSudoku that also reports its cost, for the benchmarks and the adversarial search.
+bool SolveSudokuWithCost(TBoard& bd, SolveCost& cost);
+
 }  // namespace kavelt

@@ -26,6 +26,24 @@ inline std::optional<TBoard> Parse(std::string_view text) {
   return bd;
 }
 
+// Parse, and 'x' for an entry that is filled but not a digit (the text "x"): the solver's API
+// accepts such entries although the window never makes one.
+inline std::optional<TBoard> ParseWithOthers(std::string_view text) {
+  std::string digitsOnly(text);
+  for (char& ch : digitsOnly) {
+    ch = ch == 'x' ? '.' : ch;
+  }
+  std::optional<TBoard> bd = Parse(digitsOnly);
+  if (bd) {
+    for (int k = 0; k < 81; ++k) {
+      if (text[k] == 'x') {
+        (*bd)[k % 9][k / 9].assign(1, 'x');
+      }
+    }
+  }
+  return bd;
+}
+
 // The same layout back; an entry that is not one character shows as '?'.
 inline std::string Format(const TBoard& bd) {
   std::string text;

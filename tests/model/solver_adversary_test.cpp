@@ -1,0 +1,150 @@
+// The boards that the adversarial search (bench/solver_adversary) found hardest, and the
+// independent oracle that judges them (tests/support/completion_oracle.h).
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <fstream>
+#include <optional>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "model/solver.h"
+#include "tests/support/board_text.h"
+#include "tests/support/reference_solver.h"
+#include "tests/support/completion_oracle.h"
+
+namespace kavelt {
+namespace {
+
+// Generous bound on the states one solve may try: the hardest board found needs a few hundred.
+// A solver that lost a pruning rule runs into hundreds of thousands (seconds) on these boards.
+constexpr long kNodeBound = 20000;
+
+struct Listed {
+  std::string board;
+  std::string kind;
+  std::string answer;  // the oracle's: 81 characters, or "unsolvable"
+  bool judgeLive;      // the oracle is quick on it, so the test asks it again
+};
+
+std::vector<Listed> ReadList() {
+  std::vector<Listed> list;
+  std::ifstream in(KAVELT_ADVERSARY_BOARDS);
+  std::string line;
+  while (std::getline(in, line)) {
+    if (line.empty() || line[0] == '#') {
+      continue;
+    }
+    std::istringstream fields(line);
+    Listed l;
+    std::string live;
+    fields >> l.board >> l.kind >> l.answer >> live;
+    l.judgeLive = live == "live";
+    list.push_back(l);
+  }
+  return list;
+}
+
+std::string Answer(bool solved, const TBoard& bd) {
+  return solved ? board_text::Format(bd) : "unsolvable";
+}
+
+// Every placed digit differs from every digit among its peers.
+bool PlacementsLegal(const TBoard& start, const TBoard& done) {
+  for (int r = 0; r < 9; ++r) {
+    for (int c = 0; c < 9; ++c) {
+      if (!start[r][c].empty()) {
+        continue;
+      }
+      for (int pr = 0; pr < 9; ++pr) {
+        for (int pc = 0; pc < 9; ++pc) {
+          const bool peer =
+              (pr == r || pc == c || (pr / 3 == r / 3 && pc / 3 == c / 3)) && !(pr == r && pc == c);
+          if (peer && done[pr][pc] == done[r][c]) {
+            return false;
+          }
+        }
+      }
+    }
+  }
+  return true;
+}
+
+TEST(AdversaryBoardsTest, SolverGivesTheOraclesAnswerWithLittleWork) {
+  const std::vector<Listed> list = ReadList();
+  ASSERT_GE(list.size(), 15U) << "missing " << KAVELT_ADVERSARY_BOARDS;
+  int live = 0;
+  for (const Listed& l : list) {
+    SCOPED_TRACE(l.board + " " + l.kind);
+    const std::optional<TBoard> start = board_text::ParseWithOthers(l.board);
+    ASSERT_TRUE(start.has_value());
+    TBoard bd = *start;
+    SolveCost cost;
+    const bool solved = SolveSudokuWithCost(bd, cost);
+    EXPECT_EQ(Answer(solved, bd), l.answer);
+    EXPECT_LE(cost.nodes, kNodeBound);
+    if (solved) {
+      EXPECT_TRUE(PlacementsLegal(*start, bd));
+    } else {
+      EXPECT_EQ(bd, *start);
+    }
+    if (l.judgeLive) {
+      ++live;
+      const std::optional<TBoard> judged = oracle::LeastCompletion(*start);
+      EXPECT_EQ(Answer(judged.has_value(), judged.value_or(*start)), l.answer);
+    }
+  }
+  EXPECT_GE(live, 9);
+}
+
+// The oracle against the definition itself, the plain flat-order search, on boards of every kind
+// that the plain search finishes: derived from valid grids, with givens removed, changed into
+// repeats, and replaced by non-digit entries.
+TEST(CompletionOracleTest, AgreesWithThePlainSearch) {
+  std::mt19937 rnd(7);
+  auto below = [&rnd](int n) { return static_cast<int>(rnd() % static_cast<unsigned>(n)); };
+  int compared = 0;
+  int unsolvable = 0;
+  for (int i = 0; i < 400; ++i) {
+    // A valid grid from a fixed pattern with relabelled digits.
+    std::array<int, 9> relabel{1, 2, 3, 4, 5, 6, 7, 8, 9};
+    std::shuffle(relabel.begin(), relabel.end(), rnd);
+    TBoard bd;
+    for (int r = 0; r < 9; ++r) {
+      for (int c = 0; c < 9; ++c) {
+        bd[r][c] = std::to_string(relabel[(r * 3 + r / 3 + c) % 9]);
+      }
+    }
+    for (int n = 20 + below(40); n > 0; --n) {
+      bd[below(9)][below(9)].clear();
+    }
+    for (int n = below(3); n > 0; --n) {
+      bd[below(9)][below(9)] = std::to_string(1 + below(9));
+    }
+    if (below(3) == 0) {
+      bd[below(9)][below(9)].assign(1, 'x');
+    }
+    TBoard plain = bd;
+    const reference::Outcome outcome = reference::Solve(plain, 200000);
+    if (outcome == reference::Outcome::kGaveUp) {
+      continue;
+    }
+    ++compared;
+    const std::optional<TBoard> judged = oracle::LeastCompletion(bd);
+    ASSERT_EQ(judged.has_value(), outcome == reference::Outcome::kSolved) << board_text::Format(bd);
+    if (judged) {
+      ASSERT_EQ(*judged, plain) << board_text::Format(bd);
+    } else {
+      ++unsolvable;
+    }
+  }
+  EXPECT_GE(compared, 200);
+  EXPECT_GE(unsolvable, 20);
+}
+
+}  // namespace
+}  // namespace kavelt
