@@ -57,7 +57,10 @@ class ShownWindowTest : public ::testing::Test {
 
   // Number of pixels of exactly this colour in the painted cell, its edges left out.
   int countInCell(int ACol, int ARow, QColor colour) {
-    const QRect area = cellInside(ACol, ARow).adjusted(3, 3, -3, -3);
+    return count(cellInside(ACol, ARow).adjusted(3, 3, -3, -3), colour);
+  }
+  // Number of pixels of exactly this colour in a rectangle of the painted board.
+  int count(const QRect& area, QColor colour) {
     const QImage image = grid().grab().toImage().convertToFormat(QImage::Format_RGB32);
     int n = 0;
     for (int y = area.top(); y <= area.bottom(); ++y) {

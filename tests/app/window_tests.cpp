@@ -29,6 +29,7 @@
 #include "app/tform1.h"
 #include "model/rules.h"
 #include "model/solver.h"
+#include "tests/app/shown_window.h"
 
 namespace kavelt {
 namespace {
@@ -38,61 +39,9 @@ namespace {
 constexpr std::string_view kPuzzle =
     ".6..3.5....9..4.....4.5.8.6.5.....3...71.....39.......4...8..1.9..7...8..78.4...3";
 
-// A shown, active window whose keys go through the window's focus like real key presses.
-class WindowTest : public ::testing::Test {
+// The shown window of the shared fixture, with the pixel counts that the painting tests need.
+class WindowTest : public kavelt::testing::ShownWindowTest {
  protected:
-  void SetUp() override {
-    form = std::make_unique<TForm1>();
-    form->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
-    form->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
-  }
-
-  BoardState& board() { return form->board(); }
-  BoardGrid& grid() { return *form->StringGrid1; }
-
-  void press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
-    QTest::keyClick(form->windowHandle(), key, modifiers);
-  }
-  void type(char c) { QTest::keyClick(form->windowHandle(), c); }
-
-  // The cell's inside in the board widget's coordinates.
-  QRect cellInside(int ACol, int ARow) {
-    const QRect r = grid().cellRect(ACol, ARow);
-    return QRect(r.topLeft(), QSize(grid().DefaultColWidth(), grid().DefaultRowHeight()))
-        .translated(grid().contentsRect().topLeft());
-  }
-  void clickCell(int ACol, int ARow) {
-    QTest::mouseClick(&grid(), Qt::LeftButton, Qt::NoModifier, cellInside(ACol, ARow).center());
-  }
-  void click(QWidget* widget) { QTest::mouseClick(widget, Qt::LeftButton); }
-
-  // Types the puzzle's givens into the board through clicks and digit keys.
-  void typePuzzle(std::string_view puzzle) {
-    ASSERT_EQ(puzzle.size(), 81u);
-    for (int k = 0; k < 81; ++k) {
-      if (puzzle[k] >= '1' && puzzle[k] <= '9') {
-        clickCell(k % 9, k / 9);
-        type(puzzle[k]);
-      }
-    }
-  }
-
-  // Number of pixels of exactly this colour in the painted cell, its edges left out.
-  int countInCell(int ACol, int ARow, QColor colour) {
-    return count(cellInside(ACol, ARow).adjusted(3, 3, -3, -3), colour);
-  }
-  int count(const QRect& area, QColor colour) {
-    const QImage image = grid().grab().toImage().convertToFormat(QImage::Format_RGB32);
-    int n = 0;
-    for (int y = area.top(); y <= area.bottom(); ++y) {
-      for (int x = area.left(); x <= area.right(); ++x) {
-        n += image.pixelColor(x, y) == colour ? 1 : 0;
-      }
-    }
-    return n;
-  }
   // Dark pixels (glyphs of black candidate digits) inside a rectangle.
   int darkPixels(const QRect& area) {
     const QImage image = grid().grab().toImage().convertToFormat(QImage::Format_RGB32);
@@ -105,8 +54,6 @@ class WindowTest : public ::testing::Test {
     }
     return n;
   }
-
-  std::unique_ptr<TForm1> form;
 };
 
 const QColor kPureRed(255, 0, 0);

@@ -11,13 +11,12 @@ import configparser
 import glob
 import os
 import re
-import signal
 import subprocess
 import sys
 import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from x11session import X11Session, TestFailure, check  # noqa: E402
+from x11session import X11Session, check, run_test  # noqa: E402
 
 
 def install(cmake, build, prefix):
@@ -132,18 +131,10 @@ def run(cmake, build):
 
 
 def main(argv):
-    for sig in (signal.SIGTERM, signal.SIGINT, signal.SIGHUP):
-        signal.signal(sig, lambda *_: sys.exit(1))
     if len(argv) != 3:
         print("usage: %s PATH-TO-CMAKE BUILD-FOLDER" % argv[0])
         return 2
-    try:
-        run(argv[1], os.path.abspath(argv[2]))
-    except TestFailure as failure:
-        print("FAILED: %s" % failure)
-        return 1
-    print("passed")
-    return 0
+    return run_test(run, argv[1], os.path.abspath(argv[2]))
 
 
 if __name__ == "__main__":

@@ -12,7 +12,7 @@ import sys
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from x11session import X11Session, TestFailure, check, wait_until  # noqa: E402
+from x11session import X11Session, TestFailure, check, run_case, wait_until  # noqa: E402
 from a11y_bus import read_application, start_accessibility_bus  # noqa: E402
 
 MAIN = "^Kavelt$"
@@ -608,22 +608,5 @@ def case_screen_reader(kavelt):
 CASES = {name[len("case_"):]: fn for name, fn in globals().items() if name.startswith("case_")}
 
 
-def main(argv):
-    # Ending the test by a signal still closes its X session (children also die with this process,
-    # see x11session).
-    for sig in (signal.SIGTERM, signal.SIGINT, signal.SIGHUP):
-        signal.signal(sig, lambda *_: sys.exit(1))
-    if len(argv) != 3 or argv[1] not in CASES:
-        print("usage: %s {%s} PATH-TO-KAVELT" % (argv[0], ",".join(sorted(CASES))))
-        return 2
-    try:
-        CASES[argv[1]](os.path.abspath(argv[2]))
-    except TestFailure as failure:
-        print("FAILED: %s" % failure)
-        return 1
-    print("passed")
-    return 0
-
-
 if __name__ == "__main__":
-    sys.exit(main(sys.argv))
+    sys.exit(run_case(CASES, sys.argv))

@@ -12,7 +12,7 @@ import sys
 import tempfile
 import time
 
-from x11session import TestFailure, check, die_with_parent, wait_until
+from x11session import TestFailure, check, die_with_parent, run_case, wait_until
 
 NOTICE = "does not let a program place, move or raise its window"
 
@@ -187,20 +187,5 @@ def case_wayland_when_chosen(kavelt):
 CASES = {name[len("case_"):]: fn for name, fn in globals().items() if name.startswith("case_")}
 
 
-def main(argv):
-    for sig in (signal.SIGTERM, signal.SIGINT, signal.SIGHUP):
-        signal.signal(sig, lambda *_: sys.exit(1))
-    if len(argv) != 3 or argv[1] not in CASES:
-        print("usage: %s {%s} PATH-TO-KAVELT" % (argv[0], ",".join(sorted(CASES))))
-        return 2
-    try:
-        CASES[argv[1]](os.path.abspath(argv[2]))
-    except TestFailure as failure:
-        print("FAILED: %s" % failure)
-        return 1
-    print("passed")
-    return 0
-
-
 if __name__ == "__main__":
-    sys.exit(main(sys.argv))
+    sys.exit(run_case(CASES, sys.argv))

@@ -8,6 +8,7 @@ import re
 import shutil
 import signal
 import subprocess
+import sys
 import tempfile
 import time
 
@@ -22,6 +23,29 @@ def die_with_parent():
 
 class TestFailure(Exception):
     pass
+
+
+def run_test(test, *args):
+    """Runs one end-to-end test and returns the exit status for ctest: 0 when it passed, 1 when it
+    failed. Ending the test by a signal still closes its sessions (every child dies with this
+    process)."""
+    for sig in (signal.SIGTERM, signal.SIGINT, signal.SIGHUP):
+        signal.signal(sig, lambda *_: sys.exit(1))
+    try:
+        test(*args)
+    except TestFailure as failure:
+        print("FAILED: %s" % failure)
+        return 1
+    print("passed")
+    return 0
+
+
+def run_case(cases, argv):
+    """The command line of a script of cases: CASE PATH-TO-KAVELT."""
+    if len(argv) != 3 or argv[1] not in cases:
+        print("usage: %s {%s} PATH-TO-KAVELT" % (argv[0], ",".join(sorted(cases))))
+        return 2
+    return run_test(cases[argv[1]], os.path.abspath(argv[2]))
 
 
 def check(condition, message):
