@@ -5,42 +5,21 @@ asks for it."""
 
 import os
 import re
-import shutil
-import signal
 import subprocess
 import sys
 import tempfile
 import time
 
-from x11session import TestFailure, check, die_with_parent, run_case, wait_until
+from x11session import Session, TestFailure, check, run_case, wait_until
 
 NOTICE = "does not let a program place, move or raise its window"
 
 
-class WaylandSession:
+class WaylandSession(Session):
+    """weston's headless compositor with Xwayland."""
+
     def __init__(self, kavelt, width=1920, height=1080):
-        self.kavelt = kavelt
-        self.width = width
-        self.height = height
-        self.children = []
-        self.tmp = None
-
-    def __enter__(self):
-        try:
-            self._start()
-        except BaseException:
-            self.close()
-            raise
-        return self
-
-    def __exit__(self, exc_type, *exc):
-        if exc_type is not None and self.tmp:
-            for name in sorted(os.listdir(self.tmp)):
-                if name.endswith(".log"):
-                    with open(os.path.join(self.tmp, name), "rb") as f:
-                        print("--- %s\n%s" % (name, f.read().decode(errors="replace").strip()))
-        self.close()
-        return False
+        super().__init__(kavelt, width, height)
 
     def _start(self):
         # Xwayland puts its socket where every X server does; Xvfb makes the folder, weston does not.
@@ -67,27 +46,6 @@ class WaylandSession:
         self.display = wait_until(x_display, 20, "weston's Xwayland display")
         # The environment of a Wayland desktop with Xwayland, as a session would hand it on.
         self.env = dict(base, WAYLAND_DISPLAY=self.socket, DISPLAY=self.display)
-
-    def close(self):
-        for proc in reversed(self.children):
-            if proc.poll() is None:
-                try:
-                    os.killpg(proc.pid, signal.SIGKILL)
-                except ProcessLookupError:
-                    pass
-            try:
-                proc.wait(timeout=10)
-            except subprocess.TimeoutExpired:
-                pass
-        self.children = []
-        if self.tmp:
-            shutil.rmtree(self.tmp, ignore_errors=True)
-            self.tmp = None
-
-    def _spawn(self, argv, **kwargs):
-        proc = subprocess.Popen(argv, preexec_fn=die_with_parent, start_new_session=True, **kwargs)
-        self.children.append(proc)
-        return proc
 
     def start_kavelt(self, unset=(), **env):
         """Starts Kavelt with env added to the session's environment and the names in unset removed;

@@ -65,16 +65,19 @@ def wait_until(probe, timeout, what, interval=0.1):
         time.sleep(interval)
 
 
-class X11Session:
-    def __init__(self, kavelt, width=1280, height=1024):
+class Session:
+    """The lifetime of a private desktop session for one test: every process it starts runs in a
+    process group of its own and is killed when the session closes, and its temporary folder is
+    removed. A subclass starts the session's servers in _start(); on a failure, the logs in that
+    folder are printed."""
+
+    def __init__(self, kavelt, width, height):
         self.kavelt = kavelt
         self.width = width
         self.height = height
         self.children = []  # every process started, ended on close
         self.tmp = None
         self.env = None
-
-    # --- lifetime -------------------------------------------------------------------------------
 
     def __enter__(self):
         try:
@@ -89,6 +92,45 @@ class X11Session:
             self.print_logs()
         self.close()
         return False
+
+    def _start(self):
+        raise NotImplementedError
+
+    def close(self):
+        for proc in reversed(self.children):
+            if proc.poll() is None:
+                try:
+                    os.killpg(proc.pid, signal.SIGKILL)
+                except ProcessLookupError:
+                    pass
+            try:
+                proc.wait(timeout=10)
+            except subprocess.TimeoutExpired:
+                pass
+        self.children = []
+        if self.tmp:
+            shutil.rmtree(self.tmp, ignore_errors=True)
+            self.tmp = None
+
+    def _spawn(self, argv, **kwargs):
+        proc = subprocess.Popen(argv, preexec_fn=die_with_parent, start_new_session=True, **kwargs)
+        self.children.append(proc)
+        return proc
+
+    def print_logs(self):
+        for name in sorted(os.listdir(self.tmp)):
+            if name.endswith(".log"):
+                with open(os.path.join(self.tmp, name), "rb") as f:
+                    text = f.read().decode(errors="replace").strip()
+                if text:
+                    print("--- %s\n%s" % (name, text))
+
+
+class X11Session(Session):
+    """Xvfb with openbox."""
+
+    def __init__(self, kavelt, width=1280, height=1024):
+        super().__init__(kavelt, width, height)
 
     def _start(self):
         self.tmp = tempfile.mkdtemp(prefix="kavelt-e2e-")
@@ -123,27 +165,6 @@ class X11Session:
                                                    check_rc=False),
                    20, "openbox to manage the screen")
 
-    def close(self):
-        for proc in reversed(self.children):
-            if proc.poll() is None:
-                try:
-                    os.killpg(proc.pid, signal.SIGKILL)
-                except ProcessLookupError:
-                    pass
-            try:
-                proc.wait(timeout=10)
-            except subprocess.TimeoutExpired:
-                pass
-        self.children = []
-        if self.tmp:
-            shutil.rmtree(self.tmp, ignore_errors=True)
-            self.tmp = None
-
-    def _spawn(self, argv, **kwargs):
-        proc = subprocess.Popen(argv, preexec_fn=die_with_parent, start_new_session=True, **kwargs)
-        self.children.append(proc)
-        return proc
-
     # --- tools ----------------------------------------------------------------------------------
 
     def run(self, argv, check_rc=True, binary=False):
@@ -163,14 +184,6 @@ class X11Session:
         with log:
             return self._spawn([self.kavelt], env=dict(self.env, **env), stdout=log,
                                stderr=subprocess.STDOUT)
-
-    def print_logs(self):
-        for name in sorted(os.listdir(self.tmp)):
-            if name.endswith(".log"):
-                with open(os.path.join(self.tmp, name), "rb") as f:
-                    text = f.read().decode(errors="replace").strip()
-                if text:
-                    print("--- %s\n%s" % (name, text))
 
     def xdotool(self, *args):
         return self.run(["xdotool"] + [str(a) for a in args])
