@@ -175,6 +175,23 @@ def peers(r1, c1, r2, c2):
     return r1 == r2 or c1 == c2 or (r1 // 3 == r2 // 3 and c1 // 3 == c2 // 3)
 
 
+def type_givens(s, window, givens):
+    """Types a puzzle (81 digits row by row, 0 for an empty cell) into a freshly started window,
+    whose board has the focus with (0, 0) selected: column by column, Enter moving down and Right,
+    Up taking the selection to the next column's top."""
+    s.xdotool("windowactivate", "--sync", window)
+    keys = []
+    for c in range(9):
+        for r in range(9):
+            if givens[r * 9 + c]:
+                keys.append(str(givens[r * 9 + c]))
+            if r < 8:
+                keys.append("Return")
+        if c < 8:
+            keys += ["Right"] + ["Up"] * 8
+    s.xdotool("key", "--delay", 5, *keys)
+
+
 # --- cases -----------------------------------------------------------------------------------------
 
 def case_window_size(kavelt):
@@ -207,19 +224,7 @@ def case_play_board(kavelt):
 
     with X11Session(kavelt, 1280, 1024) as s:
         proc, window = start_first(s)
-        s.xdotool("windowactivate", "--sync", window)
-        # The board has the focus with (0, 0) selected: enter the givens column by column, Enter
-        # moving down and Right, Up taking the selection to the next column's top.
-        keys = []
-        for c in range(9):
-            for r in range(9):
-                if givens[r * 9 + c]:
-                    keys.append(str(givens[r * 9 + c]))
-                if r < 8:
-                    keys.append("Return")
-            if c < 8:
-                keys += ["Right"] + ["Up"] * 8
-        s.xdotool("key", "--delay", 5, *keys)
+        type_givens(s, window, givens)
         click_client(s, window, *GET_CENTRE)
         time.sleep(1)
 
@@ -556,17 +561,7 @@ def case_screen_reader(kavelt):
         proc, window = start_first(s, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1")
         wait_until(lambda: read_application(s, proc.pid), 30, "Kavelt on the accessibility bus")
 
-        s.xdotool("windowactivate", "--sync", window)
-        keys = []
-        for c in range(9):
-            for r in range(9):
-                if givens[r * 9 + c]:
-                    keys.append(str(givens[r * 9 + c]))
-                if r < 8:
-                    keys.append("Return")
-            if c < 8:
-                keys += ["Right"] + ["Up"] * 8
-        s.xdotool("key", "--delay", 5, *keys)
+        type_givens(s, window, givens)
         click_client(s, window, *GET_CENTRE)
         # GET has the focus: back to the board, to its first cell, a right answer; two cells to
         # the right a wrong one.

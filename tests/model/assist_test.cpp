@@ -130,17 +130,7 @@ TEST_F(AssistPassTest, ASingleDoesNotCascadeWithinOnePass) {
 // A cell emptied by Delete keeps its fixed flag (and answer flag) through GET, which still gives
 // it its list and, where that list is one digit, writes it.
 TEST_F(AssistPassTest, EmptyFixedCellsGetTheirListAndTheirSingle) {
-  // Column 0 holds 1..8 below (0, 0), whose only candidate is then 9.
-  const std::string_view column =
-      "........."
-      "1........"
-      "2........"
-      "3........"
-      "4........"
-      "5........"
-      "6........"
-      "7........"
-      "8........";
+  const std::string_view column = testing::kOnlyNineFitsTheOrigin;
   struct Case {
     const char* what;
     std::string_view rows;

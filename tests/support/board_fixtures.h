@@ -9,6 +9,18 @@
 
 namespace kavelt::testing {
 
+// Column 0 holds 1..8 below (0, 0), whose only candidate is then 9; every other cell is empty.
+inline constexpr std::string_view kOnlyNineFitsTheOrigin =
+    "........."
+    "1........"
+    "2........"
+    "3........"
+    "4........"
+    "5........"
+    "6........"
+    "7........"
+    "8........";
+
 // Writes an 81-character puzzle, row by row ('.' or '0' empty), into the cell texts.
 inline void LoadPuzzle(BoardState& board, std::string_view rows) {
   for (int k = 0; k < 81; ++k) {

@@ -234,17 +234,7 @@ TEST_F(BoardInputTest, DeleteKeepsTheFlagsWhileBackspaceClearsAndRecomputes) {
 // Delete empties the cell text and nothing else, whatever the cell held: a single written by GET
 // keeps its list, a fixed cell its flags, and no peer gets a digit back.
 TEST_F(BoardInputTest, DeleteEmptiesOnlyTheText) {
-  // Column 0 holds 1..8 below (0, 0), whose only candidate is 9.
-  const std::string_view rows =
-      "........."
-      "1........"
-      "2........"
-      "3........"
-      "4........"
-      "5........"
-      "6........"
-      "7........"
-      "8........";
+  const std::string_view rows = testing::kOnlyNineFitsTheOrigin;
   struct Case {
     const char* what;
     int gets;             // GET presses before Delete
