@@ -1,5 +1,7 @@
 #include "model/solver.h"
 
+#include "model/solver_tables.h"
+
 #include <array>
 #include <bit>
 #include <cstdint>
@@ -7,24 +9,6 @@
 #include <string>
 
 namespace kavelt {
-
-bool IsValid(const TBoard& bd, int r, int c, const std::string& s) {
-  for (int i = 0; i < kBoardSize; ++i) {
-    if (bd[r][i] == s || bd[i][c] == s) {
-      return false;
-    }
-  }
-  const int br = (r / 3) * 3;
-  const int bc = (c / 3) * 3;
-  for (int dr = 0; dr < 3; ++dr) {
-    for (int dc = 0; dc < 3; ++dc) {
-      if (bd[br + dr][bc + dc] == s) {
-        return false;
-      }
-    }
-  }
-  return true;
-}
 
 // What SolveSudoku computes
 // -------------------------
@@ -70,156 +54,7 @@ bool IsValid(const TBoard& bd, int r, int c, const std::string& s) {
 // one of them costs little more than the method that suits it.
 namespace {
 
-// Cells are grouped in three bands of 27: band b holds the lines bd[3b..3b+2][*], and cell
-// bd[r][c] is bit (r % 3) * 9 + c of its band. A line bd[r][*] is a 9-bit field of its band.
-using Word = std::uint32_t;
-
-constexpr int kCells = 81;
-constexpr int kDigits = 9;
-constexpr int kBands = 3;
-constexpr Word kLineField = 0x1FF;
-constexpr Word kBoxInBand = 0x1C0E07;    // box 0 of a band; box k is this << 3k
-constexpr Word kColumnInBand = 0x40201;  // column 0 of a band; column c is this << c
-constexpr std::uint32_t kAllUnits = (1U << 27) - 1;
-
-// Units: 0..8 lines bd[r][*], 9..17 lines bd[*][c], 18..26 boxes (18 + 3 * band + k).
-constexpr int LineUnit(int r) {
-  return r;
-}
-constexpr int CrossUnit(int c) {
-  return 9 + c;
-}
-constexpr int BoxUnit(int band, int k) {
-  return 18 + 3 * band + k;
-}
-
-bool AtMostOne(Word w) {
-  return (w & (w - 1)) == 0;
-}
-
-// The cells of every unit, per band.
-constexpr std::array<std::array<Word, 3>, 27> MakeUnitCells() {
-  std::array<std::array<Word, 3>, 27> units{};
-  for (int cell = 0; cell < 81; ++cell) {
-    const int r = cell / 9;
-    const int c = cell % 9;
-    const Word bit = Word{1} << (cell % 27);
-    units[LineUnit(r)][cell / 27] |= bit;
-    units[CrossUnit(c)][cell / 27] |= bit;
-    units[BoxUnit(r / 3, c / 3)][cell / 27] |= bit;
-  }
-  return units;
-}
-constexpr std::array<std::array<Word, 3>, 27> kUnitCells = MakeUnitCells();
-
-// The units of every cell, bit u for unit u.
-constexpr std::array<std::uint32_t, 81> MakeUnitsOfCell() {
-  std::array<std::uint32_t, 81> units{};
-  for (int cell = 0; cell < 81; ++cell) {
-    const int r = cell / 9;
-    const int c = cell % 9;
-    units[cell] = (1U << LineUnit(r)) | (1U << CrossUnit(c)) | (1U << BoxUnit(r / 3, c / 3));
-  }
-  return units;
-}
-constexpr std::array<std::uint32_t, 81> kUnitsOfCell = MakeUnitsOfCell();
-
-// The peers of every cell, per band.
-constexpr std::array<std::array<Word, 3>, 81> MakePeers() {
-  std::array<std::array<Word, 3>, 81> peers{};
-  for (int cell = 0; cell < 81; ++cell) {
-    const int r = cell / 9;
-    const int c = cell % 9;
-    for (const int u : {LineUnit(r), CrossUnit(c), BoxUnit(r / 3, c / 3)}) {
-      for (int b = 0; b < 3; ++b) {
-        peers[cell][b] |= kUnitCells[u][b];
-      }
-    }
-    peers[cell][cell / 27] &= ~(Word{1} << (cell % 27));
-  }
-  return peers;
-}
-constexpr std::array<std::array<Word, 3>, 81> kPeers = MakePeers();
-
-// Number of set bits; written out because the portable build has no popcount instruction.
-int CountBits(Word w) {
-  w = w - ((w >> 1) & 0x55555555U);
-  w = (w & 0x33333333U) + ((w >> 2) & 0x33333333U);
-  w = (w + (w >> 4)) & 0x0F0F0F0FU;
-  return static_cast<int>((w * 0x01010101U) >> 24);
-}
-
-// Number of set bits per nibble of w.
-constexpr Word NibbleCounts(Word w) {
-  w = w - ((w >> 1) & 0x55555555U);
-  return (w & 0x33333333U) + ((w >> 2) & 0x33333333U);
-}
-
-// Nibble values (each at most 15) summed per byte.
-constexpr Word ByteCounts(Word nibbles) {
-  return (nibbles & 0x0F0F0F0FU) + ((nibbles >> 4) & 0x0F0F0F0FU);
-}
-
-// Tables for the analysis of one digit in one band whose three lines and three boxes are tight:
-// the digit stands once in each line and once in each box, so the boxes take it on the three
-// lines in one of six orders. A segment is where a line meets a box; segment bit 3 * i + k is line
-// i of the band in box k.
-struct BandTables {
-  std::array<std::uint8_t, 512> boxesOfLine{};  // 9-bit line field -> boxes it touches
-  std::array<std::uint16_t, 512> allowed{};     // segments present -> segments of some order
-  std::array<Word, 512> cellsOf{};              // segments -> their cells
-};
-
-constexpr BandTables MakeBandTables() {
-  BandTables t;
-  for (int f = 0; f < 512; ++f) {
-    for (int k = 0; k < 3; ++k) {
-      if (((f >> (3 * k)) & 7) != 0) {
-        t.boxesOfLine[f] |= static_cast<std::uint8_t>(1U << k);
-      }
-    }
-  }
-  constexpr int kOrders[6][3] = {{0, 1, 2}, {0, 2, 1}, {1, 0, 2}, {1, 2, 0}, {2, 0, 1}, {2, 1, 0}};
-  for (int present = 0; present < 512; ++present) {
-    for (const auto& order : kOrders) {
-      int segments = 0;
-      for (int k = 0; k < 3; ++k) {
-        segments |= 1 << (3 * order[k] + k);
-      }
-      if ((present & segments) == segments) {
-        t.allowed[present] |= static_cast<std::uint16_t>(segments);
-      }
-    }
-    for (int s = 0; s < 9; ++s) {
-      if ((present >> s) & 1) {
-        t.cellsOf[present] |= Word{7} << (9 * (s / 3) + 3 * (s % 3));
-      }
-    }
-  }
-  return t;
-}
-
-constexpr BandTables kBand = MakeBandTables();
-
-// A stack (three lines bd[*][c] with their three boxes) is analysed like a band, with segment bit
-// 3 * j + b for line j of the stack in band b: the transpose of a band's layout. For the nine
-// lines bd[*][c] that hold a digit in one band, kStackSegments gives segment bit 3 * j of stack t
-// at bit 9 * t + 3 * j; Gather3 takes bits 0, 3 and 6 back to 0, 1 and 2.
-constexpr std::array<Word, 512> MakeStackSegments() {
-  std::array<Word, 512> t{};
-  for (int lines = 0; lines < 512; ++lines) {
-    for (int c = 0; c < 9; ++c) {
-      if ((lines >> c) & 1) {
-        t[lines] |= Word{1} << (9 * (c / 3) + 3 * (c % 3));
-      }
-    }
-  }
-  return t;
-}
-constexpr std::array<Word, 512> kStackSegments = MakeStackSegments();
-constexpr Word Gather3(int x) {
-  return static_cast<Word>((x & 1) | ((x >> 2) & 2) | ((x >> 4) & 4));
-}
+using namespace solver_tables;
 
 // Locked candidates in a band (or stack) that is not tight throughout, on segment bits as above:
 // a tight box with the digit on one line only takes it there, so the line's other segments lose
@@ -253,45 +88,6 @@ struct State {
   std::array<std::uint32_t, kDigits> solved{};  // per digit: the units where it stands
 };
 
-// Per bit p of a band: the cells of its line bd[r][*] and its box, and those of its line
-// bd[*][c] in any band.
-struct PlaceMask {
-  Word lineAndBox;
-  Word column;
-};
-
-constexpr std::array<PlaceMask, 27> MakePlaceMasks() {
-  std::array<PlaceMask, 27> t{};
-  for (int p = 0; p < 27; ++p) {
-    const int c = p % 9;
-    t[p].lineAndBox = (kLineField << (p - c)) | (kBoxInBand << (c - c % 3));
-    t[p].column = kColumnInBand << c;
-  }
-  return t;
-}
-constexpr std::array<PlaceMask, 27> kPlaceMasks = MakePlaceMasks();
-
-// Bit 3 * d + b marks digit d in band b as changed since it was last examined.
-constexpr std::uint32_t Mark(int d, int b) {
-  return 1U << (3 * d + b);
-}
-
-constexpr std::uint32_t kBandMarks = 0x1249249;  // Mark(d, 0) for every d
-
-// Digit set (bit d) -> Mark(d, 0) for each of its digits.
-constexpr std::array<std::uint32_t, 512> MakeSpreadDigits() {
-  std::array<std::uint32_t, 512> t{};
-  for (unsigned m = 0; m < 512; ++m) {
-    for (int d = 0; d < kDigits; ++d) {
-      if ((m >> d) & 1U) {
-        t[m] |= Mark(d, 0);
-      }
-    }
-  }
-  return t;
-}
-constexpr std::array<std::uint32_t, 512> kSpreadDigits = MakeSpreadDigits();
-
 // Which digits (bit d for digit d + 1) are still possible in an open cell. The words of two
 // digits are read as one 64-bit word, so that one shift and one mask take bit p of both: digit d
 // lands on bit d, digit d + 1 on bit d + 32, which the last step folds onto bit d + 1.
@@ -324,7 +120,7 @@ int DigitAt(const State& s, int cell) {
 class Search {
  public:
   explicit Search(std::uint32_t tightUnits)
-      : tight_(tightUnits), looseUnits_(~tightUnits & kAllUnits), pruned_(looseUnits_) {
+      : tight_(tightUnits), looseUnits_(~tightUnits & kAllUnits) {
     for (int b = 0; b < kBands; ++b) {
       const std::uint32_t units = (7U << LineUnit(3 * b)) | (7U << BoxUnit(b, 0));
       bandTight_[b] = (tight_ & units) == units;
@@ -337,7 +133,6 @@ class Search {
       }
       stackTight_[t] = tightStackLines_[t] == 7U && tightStackBoxes_[t] == 7U;
     }
-    allStacksTight_ = stackTight_[0] && stackTight_[1] && stackTight_[2];
     singleCrossLines_ = tightCrossLines_;
     for (int t = 0; t < 3; ++t) {
       if (stackTight_[t]) {
@@ -525,16 +320,18 @@ class Search {
     return true;
   }
 
-  // Digit d in band b: the box orders when the band is tight, then single cells of tight lines
-  // and boxes.
+  // Digit d in band b: the box orders when the band is tight, else locked candidates, then single
+  // cells of tight lines and boxes.
   bool AnalyseBand(State& s, int d, int b, std::uint32_t& changed) const {
     // Repeats until nothing changes, so that the mark of (d, b) can be cleared at the end: only
     // this function and its own placements change where[b][d] meanwhile.
-    if (bandTight_[b]) {
-      return AnalyseTightBand(s, d, b, changed);
-    }
+    const bool tightBand = bandTight_[b];
+    const unsigned tightLines = (tight_ >> LineUnit(3 * b)) & 7U;
+    const unsigned tightBoxes = (tight_ >> BoxUnit(b, 0)) & 7U;
     for (;;) {
-      // Tight lines and boxes of the band that still lack d; their cells for d are all open.
+      // Tight lines and boxes of the band that still lack d; their cells for d are all open. In a
+      // tight band every line and every box holds d once, so the band lacks d in as many lines
+      // as boxes.
       const std::uint32_t lines = (tight_ & ~s.solved[d]) >> LineUnit(3 * b) & 7U;
       const std::uint32_t boxes = (tight_ & ~s.solved[d]) >> BoxUnit(b, 0) & 7U;
       if ((lines | boxes) == 0) {
@@ -544,10 +341,9 @@ class Search {
       const int present = kBand.boxesOfLine[w & kLineField] |
                           kBand.boxesOfLine[(w >> 9) & kLineField] << 3 |
                           kBand.boxesOfLine[w >> 18] << 6;
-      const int allowed = bandTight_[b] ? kBand.allowed[present]
-                                        : LockedSegments(present, (tight_ >> LineUnit(3 * b)) & 7U,
-                                                         (tight_ >> BoxUnit(b, 0)) & 7U);
-      if (allowed == 0 && bandTight_[b]) {
+      const int allowed =
+          tightBand ? kBand.allowed[present] : LockedSegments(present, tightLines, tightBoxes);
+      if (allowed == 0 && tightBand) {
         return false;
       }
       // Only open cells lose the digit: a given stays, even one repeated in a loose unit.
@@ -556,7 +352,7 @@ class Search {
       // In a tight band a line with one cell left makes that cell the only one of its box as
       // well (the box orders leave the box no other line), so the boxes alone are checked there.
       Word single = 0;
-      for (std::uint32_t todo = bandTight_[b] ? 0 : lines; todo != 0; todo &= todo - 1) {
+      for (std::uint32_t todo = tightBand ? 0 : lines; todo != 0; todo &= todo - 1) {
         const Word cells = w & (kLineField << (9 * std::countr_zero(todo)));
         if (cells == 0) {
           return false;
@@ -579,41 +375,6 @@ class Search {
     return true;
   }
 
-  // AnalyseBand for a band whose lines and boxes are all tight. There every line and every box
-  // holds d once, so the band lacks d in as many lines as boxes, and an allowed order leaves each
-  // box a cell for d.
-  bool AnalyseTightBand(State& s, int d, int b, std::uint32_t& changed) const {
-    for (;;) {
-      const std::uint32_t boxes = ~s.solved[d] >> BoxUnit(b, 0) & 7U;
-      if (boxes == 0) {
-        break;
-      }
-      Word w = s.where[b][d];
-      const int present = kBand.boxesOfLine[w & kLineField] |
-                          kBand.boxesOfLine[(w >> 9) & kLineField] << 3 |
-                          kBand.boxesOfLine[w >> 18] << 6;
-      const int allowed = kBand.allowed[present];
-      if (allowed == 0) {
-        return false;
-      }
-      w &= kBand.cellsOf[allowed] | ~s.open[b];
-      s.where[b][d] = w;
-      // A line with one cell left makes that cell the only one of its box as well (the box
-      // orders leave the box no other line), so the boxes alone are checked.
-      Word single = 0;
-      for (int k = 0; k < 3; ++k) {
-        const Word cells = w & (kBoxInBand << (3 * k));
-        single = ((boxes >> k) & 1U) != 0 && AtMostOne(cells) ? cells : single;
-      }
-      if (single == 0) {
-        break;
-      }
-      Place(s, d, b, single, changed);
-    }
-    changed &= ~Mark(d, b);
-    return true;
-  }
-
   // Digit d across the bands: the box orders of each tight stack (three lines bd[*][c] with
   // their three boxes, the same reasoning as in a band), then the tight lines bd[*][c]: none
   // left ends the branch, one left is placed.
@@ -621,9 +382,6 @@ class Search {
     const Word done = (s.solved[d] >> CrossUnit(0)) & kLineField;  // lines bd[*][c] holding d
     if (done == kLineField) {
       return true;
-    }
-    if (allStacksTight_) {
-      return CrossTightStacks(s, d, changed);
     }
     std::array<Word, kBands> w{s.where[0][d], s.where[1][d], s.where[2][d]};
     std::array<Word, kBands> lines{};  // per band: the lines bd[*][c] that hold d there
@@ -692,33 +450,6 @@ class Search {
       }
     }
     return dropped;
-  }
-
-  // CrossLines when every stack is tight throughout: the box orders alone, which also cover the
-  // lines bd[*][c].
-  bool CrossTightStacks(State& s, int d, std::uint32_t& changed) const {
-    std::array<Word, kBands> lines{};  // per band: the lines bd[*][c] that hold d there
-    for (int b = 0; b < kBands; ++b) {
-      const Word w = s.where[b][d];
-      lines[b] = (w & kLineField) | ((w >> 9) & kLineField) | (w >> 18);
-    }
-    if ((lines[0] | lines[1] | lines[2]) != kLineField) {
-      return false;  // a line bd[*][c] with no place for d
-    }
-    const Word segments =
-        kStackSegments[lines[0]] | kStackSegments[lines[1]] << 1 | kStackSegments[lines[2]] << 2;
-    for (int t = 0; t < 3; ++t) {
-      const int present = static_cast<int>((segments >> (9 * t)) & kLineField);
-      const int allowed = kBand.allowed[present];
-      if (allowed == present) {
-        continue;
-      }
-      if (allowed == 0) {
-        return false;
-      }
-      DropOutsideAllowed(s, d, lines, t, allowed, changed);
-    }
-    return true;
   }
 
   // Where some units are not tight, counting decides more. Every cell lies in one line
@@ -812,15 +543,11 @@ class Search {
       }
     }
     std::array<int, kDigits> owner;
-    owner.fill(-1);
+    if (!MatchCells(digits, n, owner)) {
+      return false;
+    }
     std::array<int, kDigits> held;  // per cell: its digit in the matching
     held.fill(-1);
-    for (int k = 0; k < n; ++k) {
-      unsigned visited = 0;
-      if (!Augment(digits, k, owner, visited)) {
-        return false;
-      }
-    }
     for (int d = 0; d < kDigits; ++d) {
       if (owner[d] >= 0) {
         held[owner[d]] = d;
@@ -862,8 +589,8 @@ class Search {
   // enough, and even a tight one can hide the same fault from the single-cell rules: three cells
   // left with the same two digits are a contradiction all the same. So the open cells of each
   // unit need a matching to distinct possible digits (Hall's theorem: it exists exactly when
-  // every k of the cells have at least k digits between them). In the units listed in
-  // `pruned_`, a digit is also struck from an open cell when no such matching gives it that
+  // every k of the cells have at least k digits between them). In the units that are not tight,
+  // a digit is also struck from an open cell when no such matching gives it that
   // digit (naked pairs, triples and larger sets, all at once).
   // In a tight unit, where the open cells are as many as the missing digits, a failed matching
   // with at most three open cells always shows as a cell without digits or a digit without
@@ -894,7 +621,7 @@ class Search {
           greedy |= left & -left;
         }
       }
-      const bool pruned = ((pruned_ >> u) & 1U) != 0;
+      const bool pruned = ((looseUnits_ >> u) & 1U) != 0;
       if ((greedyFits && !pruned) || (((tight_ >> u) & 1U) != 0 && n <= 3)) {
         continue;
       }
@@ -911,14 +638,9 @@ class Search {
     if (n == 0) {
       return true;
     }
-    // Kuhn's augmenting paths, one open cell after another; owner[d] is the cell holding d.
     std::array<int, kDigits> owner;
-    owner.fill(-1);
-    for (int k = 0; k < n; ++k) {
-      unsigned visited = 0;
-      if (!Augment(digits, k, owner, visited)) {
-        return false;
-      }
+    if (!MatchCells(digits, n, owner)) {
+      return false;
     }
     if (!pruned) {
       return true;
@@ -955,6 +677,20 @@ class Search {
           s.where[b][std::countr_zero(m)] &= ~bit;
         }
         changed |= kSpreadDigits[drop] << b;
+      }
+    }
+    return true;
+  }
+
+  // Gives each of the n cells its own digit among `digits` (Kuhn's augmenting paths, one cell
+  // after another); owner[d] is the cell holding d, or -1. False when no such matching exists.
+  static bool MatchCells(const std::array<unsigned, kDigits>& digits, int n,
+                         std::array<int, kDigits>& owner) {
+    owner.fill(-1);
+    for (int k = 0; k < n; ++k) {
+      unsigned visited = 0;
+      if (!Augment(digits, k, owner, visited)) {
+        return false;
       }
     }
     return true;
@@ -1032,10 +768,8 @@ class Search {
   }
 
   std::uint32_t tight_;
-  std::uint32_t looseUnits_;
-  std::uint32_t pruned_;
-  bool thorough_ =
-      false;  // tight units are matched as well  // units whose matchings also strike digits
+  std::uint32_t looseUnits_;  // their matchings also strike digits
+  bool thorough_ = false;     // tight units are matched as well
   long budget_ = 0;
   long budgetGiven_ = 0;
   long spent_ = 0;
@@ -1045,7 +779,6 @@ class Search {
   std::array<unsigned, 3> tightStackBoxes_{};  // per stack: its tight boxes, bit b for band b
   Word tightCrossLines_ = 0;
   Word singleCrossLines_ = 0;  // tight lines bd[*][c] outside tight stacks
-  bool allStacksTight_ = false;
 };
 
 bool Less(const State& a, const State& b) {

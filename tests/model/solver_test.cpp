@@ -10,6 +10,7 @@
 #include "tests/model/qqwing_oracle.h"
 #include "tests/support/adversarial_boards.h"
 #include "tests/support/board_text.h"
+#include "tests/support/reference_solver.h"
 
 namespace kavelt {
 namespace {
@@ -38,7 +39,7 @@ TBoard FirstFullBoard() {
                     "531642978", "642978531", "978531642"});
 }
 
-TEST(IsValidTest, ComparesWholeTextsOnBothLinesAndTheBox) {
+TEST(PlainRuleTest, ComparesWholeTextsOnBothLinesAndTheBox) {
   TBoard bd;
   bd[2][5] = std::string("7");
   bd[4][4] = std::string("x");
@@ -59,7 +60,8 @@ TEST(IsValidTest, ComparesWholeTextsOnBothLinesAndTheBox) {
       {2, 5, "7", false},  // the cell itself is among the compared entries
   };
   for (const Case& t : cases) {
-    EXPECT_EQ(IsValid(bd, t.r, t.c, t.s), t.valid) << "[" << t.r << "][" << t.c << "] " << t.s;
+    EXPECT_EQ(reference::Allowed(bd, t.r, t.c, t.s), t.valid)
+        << "[" << t.r << "][" << t.c << "] " << t.s;
   }
 }
 
