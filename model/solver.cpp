@@ -248,7 +248,7 @@ class Search {
   // Depth-first from an open cell with the fewest digits; stops after `limit` completions, of
   // which the first two are stored in found[0] and found[1]. Check OutOfBudget afterwards.
   int Count(const State& s, int limit, std::array<State, 2>& found, int count = 0) {
-    const int cell = BranchCell(s);
+    const int cell = failures_ >= kConflictBranchingAfter ? ConflictBranchCell(s) : BranchCell(s);
     if (cell < 0) {
       if (count < 2) {
         found[count] = s;
@@ -262,6 +262,9 @@ class Search {
       State next = s;
       if (Restrict(next, cell, todo & -todo)) {
         count = Count(next, limit, found, count);
+      } else {
+        ++failuresAt_[cell];
+        ++failures_;
       }
     }
     return count;
@@ -709,6 +712,34 @@ class Search {
     return false;
   }
 
+  // Where most units are loose (repeated givens, non-digit entries) the rules prune little, and
+  // choosing by reach keeps picking cells away from the part of the board that cannot be
+  // completed: the search then proves the same contradiction again under every choice made
+  // elsewhere (one board without completion took about a million nodes). So once digits have
+  // failed often, counting chooses by conflicts instead: the open cell with the fewest digits per
+  // failure of a digit put into it (one more than the failures, so that a cell without any still
+  // counts). Its search then stays where the contradiction lies. Hard puzzles gain a little too.
+  static constexpr long kConflictBranchingAfter = 32;
+
+  int ConflictBranchCell(const State& s) const {
+    int cell = -1;
+    long digits = 1;  // of the best cell so far, compared as digits / weight
+    long weight = 0;
+    for (int b = 0; b < kBands; ++b) {
+      for (Word m = s.open[b]; m != 0; m &= m - 1) {
+        const int at = 27 * b + std::countr_zero(m);
+        const long n = CountBits(DigitsOf(s, b, at % 27));
+        const long w = 1 + failuresAt_[at];
+        if (n * weight < digits * w) {
+          digits = n;
+          weight = w;
+          cell = at;
+        }
+      }
+    }
+    return cell;
+  }
+
   // An open cell with two digits whose choice reaches furthest, else one with the fewest digits;
   // -1 when none is open.
   static int BranchCell(const State& s) {
@@ -768,8 +799,10 @@ class Search {
   }
 
   std::uint32_t tight_;
-  std::uint32_t looseUnits_;  // their matchings also strike digits
-  bool thorough_ = false;     // tight units are matched as well
+  std::uint32_t looseUnits_;               // their matchings also strike digits
+  bool thorough_ = false;                  // tight units are matched as well
+  std::array<long, kCells> failuresAt_{};  // per cell: digits put into it that failed at once
+  long failures_ = 0;                      // all of those
   long budget_ = 0;
   long budgetGiven_ = 0;
   long spent_ = 0;
