@@ -133,6 +133,7 @@ class Search {
       }
       stackTight_[t] = tightStackLines_[t] == 7U && tightStackBoxes_[t] == 7U;
     }
+    allStacksTight_ = stackTight_[0] && stackTight_[1] && stackTight_[2];
     singleCrossLines_ = tightCrossLines_;
     for (int t = 0; t < 3; ++t) {
       if (stackTight_[t]) {
@@ -153,12 +154,16 @@ class Search {
           const int mark = std::countr_zero(changed);
           changed &= changed - 1;
           crossDue |= 1U << (mark / 3);
-          if (!AnalyseBand(s, mark / 3, mark % 3, changed)) {
+          const int b = mark % 3;
+          if (!(bandTight_[b] ? AnalyseBand<true>(s, mark / 3, b, changed)
+                              : AnalyseBand<false>(s, mark / 3, b, changed))) {
             return false;
           }
         }
         for (; crossDue != 0 && changed == 0; crossDue &= crossDue - 1) {
-          if (!CrossLines(s, std::countr_zero(crossDue), changed)) {
+          const int d = std::countr_zero(crossDue);
+          if (!(allStacksTight_ ? CrossLines<true>(s, d, changed)
+                                : CrossLines<false>(s, d, changed))) {
             return false;
           }
         }
@@ -324,11 +329,11 @@ class Search {
   }
 
   // Digit d in band b: the box orders when the band is tight, else locked candidates, then single
-  // cells of tight lines and boxes.
+  // cells of tight lines and boxes. Compiled apart for tight bands, the common case on puzzles.
+  template <bool tightBand>
   bool AnalyseBand(State& s, int d, int b, std::uint32_t& changed) const {
     // Repeats until nothing changes, so that the mark of (d, b) can be cleared at the end: only
     // this function and its own placements change where[b][d] meanwhile.
-    const bool tightBand = bandTight_[b];
     const unsigned tightLines = (tight_ >> LineUnit(3 * b)) & 7U;
     const unsigned tightBoxes = (tight_ >> BoxUnit(b, 0)) & 7U;
     for (;;) {
@@ -337,7 +342,7 @@ class Search {
       // as boxes.
       const std::uint32_t lines = (tight_ & ~s.solved[d]) >> LineUnit(3 * b) & 7U;
       const std::uint32_t boxes = (tight_ & ~s.solved[d]) >> BoxUnit(b, 0) & 7U;
-      if ((lines | boxes) == 0) {
+      if ((tightBand ? boxes : lines | boxes) == 0) {
         break;
       }
       Word w = s.where[b][d];
@@ -362,12 +367,13 @@ class Search {
         }
         single = AtMostOne(cells) ? cells : single;
       }
-      for (std::uint32_t todo = boxes; todo != 0; todo &= todo - 1) {
-        const Word cells = w & (kBoxInBand << (3 * std::countr_zero(todo)));
-        if (cells == 0) {
+      for (int k = 0; k < 3; ++k) {
+        const Word cells = w & (kBoxInBand << (3 * k));
+        const bool lacking = ((boxes >> k) & 1U) != 0;
+        if (!tightBand && lacking && cells == 0) {  // the box orders leave a tight band none
           return false;
         }
-        single = AtMostOne(cells) ? cells : single;
+        single = lacking && AtMostOne(cells) ? cells : single;
       }
       if (single == 0) {
         break;
@@ -380,7 +386,9 @@ class Search {
 
   // Digit d across the bands: the box orders of each tight stack (three lines bd[*][c] with
   // their three boxes, the same reasoning as in a band), then the tight lines bd[*][c]: none
-  // left ends the branch, one left is placed.
+  // left ends the branch, one left is placed. Compiled apart for boards whose stacks are all
+  // tight, where the box orders alone cover the lines bd[*][c].
+  template <bool allStacksTight>
   bool CrossLines(State& s, int d, std::uint32_t& changed) const {
     const Word done = (s.solved[d] >> CrossUnit(0)) & kLineField;  // lines bd[*][c] holding d
     if (done == kLineField) {
@@ -398,7 +406,7 @@ class Search {
       twice |= (x & y) | (z & (x | y)) | (once & lines[b]);
       once |= lines[b];
     }
-    if ((tightCrossLines_ & ~once) != 0) {
+    if (((allStacksTight ? kLineField : tightCrossLines_) & ~once) != 0) {
       return false;
     }
 
@@ -407,19 +415,20 @@ class Search {
     bool dropped = false;
     for (int t = 0; t < 3; ++t) {
       const int present = static_cast<int>((segments >> (9 * t)) & kLineField);
-      const int allowed = stackTight_[t]
+      const bool stackTight = allStacksTight || stackTight_[t];
+      const int allowed = stackTight
                               ? kBand.allowed[present]
                               : LockedSegments(present, tightStackLines_[t], tightStackBoxes_[t]);
       if (allowed == present) {
         continue;
       }
-      if (allowed == 0 && stackTight_[t]) {
+      if (allowed == 0 && stackTight) {
         return false;
       }
       dropped |= DropOutsideAllowed(s, d, lines, t, allowed, changed);
     }
-    if (dropped) {
-      return true;  // examined again through the marks
+    if (dropped || allStacksTight) {
+      return true;  // examined again through the marks; or no line bd[*][c] outside tight stacks
     }
 
     // In a tight stack the box orders and the boxes' single cells cover the lines bd[*][c], as in
@@ -611,6 +620,8 @@ class Search {
       const int u = std::countr_zero(todo);
       std::array<unsigned, kDigits> digits{};  // per open cell of the unit
       std::array<int, kDigits> cellOf{};
+      const bool looseUnit = ((looseUnits_ >> u) & 1U) != 0;
+      std::array<int, kDigits + 1> withSize{};  // loose units: open cells per number of digits
       int n = 0;
       unsigned greedy = 0;  // digits taken by giving each cell its lowest digit still free
       bool greedyFits = true;
@@ -619,20 +630,47 @@ class Search {
           const int cell = 27 * b + std::countr_zero(m);
           cellOf[n] = cell;
           digits[n] = digitsAt[cell];
+          withSize[looseUnit ? CountBits(digits[n]) : 0] += looseUnit ? 1 : 0;
           const unsigned left = digits[n++] & ~greedy;
           greedyFits = greedyFits && left != 0;
           greedy |= left & -left;
         }
       }
-      const bool pruned = ((looseUnits_ >> u) & 1U) != 0;
-      if ((greedyFits && !pruned) || (((tight_ >> u) & 1U) != 0 && n <= 3)) {
+      if (looseUnit ? !MayHoldHallSet(withSize, n)
+                    : greedyFits || (((tight_ >> u) & 1U) != 0 && n <= 3)) {
         continue;
       }
-      if (!UnitMatchable(s, digits, cellOf, n, pruned, changed)) {
+      // A matching depends on the digits of the open cells alone, so a unit whose cells hold the
+      // same digits as when it last passed untouched passes again.
+      UnitDigits& clean = cleanUnits_[u];
+      if (clean.n == n && clean.digits == digits) {
+        continue;
+      }
+      const std::uint32_t before = changed;
+      if (!UnitMatchable(s, digits, cellOf, n, looseUnit, changed)) {
         return false;
+      }
+      if (changed == before) {
+        clean = {n, digits};
       }
     }
     return true;
+  }
+
+  // Both the failure and the pruning of a matching come from a Hall set: k open cells with at
+  // most k digits between them. Each of its cells has at most k digits, so where fewer than k
+  // cells have at most k digits, for every k, the matching exists and strikes nothing. Loose
+  // units with many digits per cell are common on boards with repeated givens, and their
+  // matchings took most of the time there.
+  static bool MayHoldHallSet(const std::array<int, kDigits + 1>& withSize, int n) {
+    int atMost = withSize[0];
+    for (int k = 1; k <= n; ++k) {
+      atMost += withSize[k];
+      if (atMost >= k) {
+        return true;
+      }
+    }
+    return false;
   }
 
   static bool UnitMatchable(State& s, const std::array<unsigned, kDigits>& digits,
@@ -662,8 +700,12 @@ class Search {
         held[owner[d]] = 1U << d;
       }
     }
-    for (int via = 0; via < kDigits; ++via) {
-      for (int d = 0; d < kDigits; ++d) {
+    // Free digits move nowhere, so only the n held ones take part.
+    const unsigned heldDigits = ~free & ((1U << kDigits) - 1);
+    for (unsigned vias = heldDigits; vias != 0; vias &= vias - 1) {
+      const int via = std::countr_zero(vias);
+      for (unsigned ds = heldDigits; ds != 0; ds &= ds - 1) {
+        const int d = std::countr_zero(ds);
         moves[d] |= ((moves[d] >> via) & 1U) != 0 ? moves[via] : 0U;
       }
     }
@@ -799,8 +841,15 @@ class Search {
   }
 
   std::uint32_t tight_;
-  std::uint32_t looseUnits_;               // their matchings also strike digits
-  bool thorough_ = false;                  // tight units are matched as well
+  std::uint32_t looseUnits_;  // their matchings also strike digits
+  bool allStacksTight_ = false;
+  bool thorough_ = false;  // tight units are matched as well
+  struct UnitDigits {
+    int n = -1;
+    std::array<unsigned, kDigits> digits{};
+  };
+  // Per unit: the digits of its open cells when its matching last passed without striking any.
+  mutable std::array<UnitDigits, 27> cleanUnits_{};
   std::array<long, kCells> failuresAt_{};  // per cell: digits put into it that failed at once
   long failures_ = 0;                      // all of those
   long budget_ = 0;
