@@ -482,7 +482,7 @@ class Search {
       int hi = kDigits;
       for (int kind = 0; kind < 3; ++kind) {
         const std::uint32_t units = lacking & (kLineField << (9 * kind));
-        tight[kind] = std::popcount(units & tight_);
+        tight[kind] = CountBits(units & tight_);
         for (std::uint32_t todo = units & looseUnits_; todo != 0; todo &= todo - 1) {
           const int u = std::countr_zero(todo);
           if (((s.where[0][d] & s.open[0] & kUnitCells[u][0]) |
@@ -492,7 +492,7 @@ class Search {
           }
         }
         lo = std::max(lo, tight[kind]);
-        hi = std::min(hi, tight[kind] + std::popcount(loose[kind]));
+        hi = std::min(hi, tight[kind] + CountBits(loose[kind]));
       }
       if (lo > hi) {
         return false;
@@ -502,14 +502,14 @@ class Search {
           continue;
         }
         const bool none = tight[kind] == hi;
-        const bool all = tight[kind] + std::popcount(loose[kind]) == lo;
+        const bool all = tight[kind] + CountBits(loose[kind]) == lo;
         for (std::uint32_t todo = loose[kind]; todo != 0 && (none || all); todo &= todo - 1) {
           const int u = std::countr_zero(todo);
           Word cells[kBands];
           int count = 0;
           for (int b = 0; b < kBands; ++b) {
             cells[b] = s.where[b][d] & s.open[b] & kUnitCells[u][b];
-            count += std::popcount(cells[b]);
+            count += CountBits(cells[b]);
           }
           if (!none) {
             required[u] |= 1U << d;
@@ -630,7 +630,7 @@ class Search {
           const int cell = 27 * b + std::countr_zero(m);
           cellOf[n] = cell;
           digits[n] = digitsAt[cell];
-          withSize[looseUnit ? CountBits(digits[n]) : 0] += looseUnit ? 1 : 0;
+          withSize[looseUnit ? kDigitCount[digits[n]] : 0] += looseUnit ? 1 : 0;
           const unsigned left = digits[n++] & ~greedy;
           greedyFits = greedyFits && left != 0;
           greedy |= left & -left;
@@ -688,7 +688,7 @@ class Search {
     }
     // Cell k may take digit d in some matching when d is free, or when the cell holding d can
     // move on, along a chain of such moves, to a free digit or to the digit k gives up.
-    // moves[d]: the digits reachable so from d, closed transitively (Warshall on bit sets).
+    // moves[d]: the digits one move away from d.
     std::array<unsigned, kDigits> moves{};
     std::array<unsigned, kDigits> held{};  // per cell: the digit it holds in the matching
     unsigned free = 0;
@@ -700,20 +700,38 @@ class Search {
         held[owner[d]] = 1U << d;
       }
     }
-    // Free digits move nowhere, so only the n held ones take part.
+    // The held digits from which a chain reaches a free digit can go to any cell that has them.
+    // Usually that is all of them and nothing is struck.
     const unsigned heldDigits = ~free & ((1U << kDigits) - 1);
-    for (unsigned vias = heldDigits; vias != 0; vias &= vias - 1) {
+    unsigned reach = 0;
+    for (bool grew = true; grew;) {
+      grew = false;
+      for (unsigned ds = heldDigits & ~reach; ds != 0; ds &= ds - 1) {
+        const int d = std::countr_zero(ds);
+        if ((moves[d] & (free | reach)) != 0) {
+          reach |= 1U << d;
+          grew = true;
+        }
+      }
+    }
+    const unsigned stuck = heldDigits & ~reach;
+    if (stuck == 0) {
+      return true;
+    }
+    // The others move only among themselves: close their moves transitively (Warshall on bit
+    // sets); such a digit fits cell k only on a chain back to the digit k gives up.
+    for (unsigned vias = stuck; vias != 0; vias &= vias - 1) {
       const int via = std::countr_zero(vias);
-      for (unsigned ds = heldDigits; ds != 0; ds &= ds - 1) {
+      for (unsigned ds = stuck; ds != 0; ds &= ds - 1) {
         const int d = std::countr_zero(ds);
         moves[d] |= ((moves[d] >> via) & 1U) != 0 ? moves[via] : 0U;
       }
     }
     for (int k = 0; k < n; ++k) {
       unsigned drop = 0;
-      for (unsigned m = digits[k] & ~held[k] & ~free; m != 0; m &= m - 1) {
+      for (unsigned m = digits[k] & ~held[k] & stuck; m != 0; m &= m - 1) {
         const int d = std::countr_zero(m);
-        drop |= (moves[d] & (free | held[k])) == 0 ? 1U << d : 0U;
+        drop |= (moves[d] & held[k]) == 0 ? 1U << d : 0U;
       }
       if (drop != 0) {
         const int b = cellOf[k] / 27;
@@ -770,7 +788,7 @@ class Search {
     for (int b = 0; b < kBands; ++b) {
       for (Word m = s.open[b]; m != 0; m &= m - 1) {
         const int at = 27 * b + std::countr_zero(m);
-        const long n = CountBits(DigitsOf(s, b, at % 27));
+        const long n = kDigitCount[DigitsOf(s, b, at % 27)];
         const long w = 1 + failuresAt_[at];
         if (n * weight < digits * w) {
           digits = n;
@@ -830,7 +848,7 @@ class Search {
     int fewest = kDigits + 1;
     for (int b = 0; b < kBands; ++b) {
       for (Word m = s.open[b]; m != 0; m &= m - 1) {
-        const int n = CountBits(DigitsOf(s, b, std::countr_zero(m)));
+        const int n = kDigitCount[DigitsOf(s, b, std::countr_zero(m))];
         if (n < fewest) {
           fewest = n;
           cell = 27 * b + std::countr_zero(m);

@@ -86,6 +86,16 @@ constexpr int CountBits(Word w) {
   return static_cast<int>((w * 0x01010101U) >> 24);
 }
 
+// Number of digits in a digit set (bit d for digit d + 1): a table, cheaper than counting.
+constexpr std::array<std::uint8_t, 512> MakeDigitCounts() {
+  std::array<std::uint8_t, 512> t{};
+  for (int m = 0; m < 512; ++m) {
+    t[m] = static_cast<std::uint8_t>(CountBits(static_cast<Word>(m)));
+  }
+  return t;
+}
+inline constexpr std::array<std::uint8_t, 512> kDigitCount = MakeDigitCounts();
+
 // Number of set bits per nibble of w.
 constexpr Word NibbleCounts(Word w) {
   w = w - ((w >> 1) & 0x55555555U);
