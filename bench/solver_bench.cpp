@@ -46,6 +46,9 @@ struct Set {
   std::string name;
   std::vector<TBoard> boards;
   bool unique = false;  // every board has exactly one completion: qqwing can be compared
+  // The solver before this change is timed too; not on the adversary's boards, some of which
+  // took it minutes.
+  bool withBaseline = true;
 };
 
 double Seconds(Clock::duration d) {
@@ -149,18 +152,18 @@ bool BenchSet(const Set& set, const Options& options) {
         Time(
             options.repeat, [&] { bd = start; }, [&] { solved = kavelt::SolveSudoku(bd); })
             .median);
-    TBoard baselineBoard;
-    bool baselineSolved = false;
-    before.push_back(Time(
-                         options.repeat, [&] { baselineBoard = start; },
-                         [&] {
-                           kavelt::SolveCost cost;
-                           baselineSolved =
-                               kavelt::baseline::SolveSudokuWithCost(baselineBoard, cost);
-                         })
-                         .median);
-    if (baselineBoard != bd || baselineSolved != solved) {
-      ++disagreements;
+    if (set.withBaseline) {
+      TBoard baselineBoard;
+      bool baselineSolved = false;
+      kavelt::SolveCost cost;
+      before.push_back(
+          Time(
+              options.repeat, [&] { baselineBoard = start; },
+              [&] { baselineSolved = kavelt::baseline::SolveSudokuWithCost(baselineBoard, cost); })
+              .median);
+      if (baselineBoard != bd || baselineSolved != solved) {
+        ++disagreements;
+      }
     }
     if (set.unique) {
       std::array<int, 81> cells{};
@@ -195,16 +198,15 @@ bool BenchSet(const Set& set, const Options& options) {
   const Stats p = Summarise(plain);
   // With capped boards the plain search's figures are lower bounds.
   const std::string atLeast = capped > 0 ? "≥" : "";
-  const Stats b = Summarise(before);
-  std::vector<std::string> cells = {set.name,
-                                    std::to_string(set.boards.size()),
-                                    Micros(o.median),
-                                    Micros(o.p99),
-                                    Micros(o.max),
-                                    Micros(b.median),
-                                    Micros(b.p99),
-                                    Micros(b.max),
-                                    Ratio(b.median, o.median)};
+  std::vector<std::string> cells = {set.name, std::to_string(set.boards.size()), Micros(o.median),
+                                    Micros(o.p99), Micros(o.max)};
+  if (set.withBaseline) {
+    const Stats b = Summarise(before);
+    cells.insert(cells.end(),
+                 {Micros(b.median), Micros(b.p99), Micros(b.max), Ratio(b.median, o.median)});
+  } else {
+    cells.insert(cells.end(), {"–", "–", "–", "–"});
+  }
   if (set.unique) {
     const Stats q = Summarise(peer);
     const Stats lucky = Summarise(peerFastest);
@@ -282,7 +284,7 @@ int main(int argc, char** argv) {
   // The boards the adversarial search found hardest (first field of each line; see
   // data/adversary-boards.txt), as one set, and the two boards first reported as freezing GET.
   {
-    Set worst{"adversary-boards", {}, false};
+    Set worst{"adversary-boards", {}, false, false};
     std::ifstream in(KAVELT_ADVERSARY_BOARDS);
     std::string line;
     while (std::getline(in, line)) {

@@ -1,5 +1,6 @@
 #include "model/solver.h"
 
+#include "model/solver_sparse.h"
 #include "model/solver_tables.h"
 
 #include <array>
@@ -971,6 +972,11 @@ std::optional<State> LeastCompletion(Search& search, State root) {
   }
 }
 
+// Boards with at most this many entries try the plain search first, for at most this many
+// placements (a few microseconds).
+constexpr int kSparseEntries = 12;
+constexpr long kSparsePlacements = 500;
+
 // The digit index of an entry, or -1 for "" and for any text that is not one digit 1..9.
 int DigitIndex(const std::string& entry) {
   if (entry.size() == 1 && entry[0] >= '1' && entry[0] <= '9') {
@@ -992,20 +998,48 @@ bool SolveSudokuWithCost(TBoard& bd, SolveCost& cost) {
   std::array<std::array<Word, kBands>, kDigits> given{};
   std::array<Word, kBands> empty{};
   std::array<Word, kBands> other{};  // filled, but not with a digit
+  solver_sparse::Cells cells;
+  int filled = 0;
   for (int cell = 0; cell < kCells; ++cell) {
     const std::string& entry = bd[cell / 9][cell % 9];
     const int b = cell / 27;
     const Word bit = Word{1} << (cell % 27);
     if (entry.empty()) {
       empty[b] |= bit;
-    } else if (const int d = DigitIndex(entry); d >= 0) {
+      cells[cell] = solver_sparse::kEmpty;
+      continue;
+    }
+    ++filled;
+    if (const int d = DigitIndex(entry); d >= 0) {
       given[d][b] |= bit;
+      cells[cell] = static_cast<std::int8_t>(d);
     } else {
       other[b] |= bit;
+      cells[cell] = solver_sparse::kOther;
     }
   }
-  if ((empty[0] | empty[1] | empty[2]) == 0) {
+  if (filled == kCells) {
     return true;  // a full board is accepted as it stands
+  }
+
+  // A board with few entries: the plain search itself, on a small budget, usually settles it
+  // before propagation would have set up.
+  if (filled <= kSparseEntries) {
+    long placements = 0;
+    const solver_sparse::Outcome plain =
+        solver_sparse::PlainSearch(cells, kSparsePlacements, placements);
+    cost.nodes = placements;
+    if (plain == solver_sparse::Outcome::kUnsolvable) {
+      return false;
+    }
+    if (plain == solver_sparse::Outcome::kSolved) {
+      for (int cell = 0; cell < kCells; ++cell) {
+        if (bd[cell / 9][cell % 9].empty()) {
+          bd[cell / 9][cell % 9] = std::string(1, static_cast<char>('1' + cells[cell]));
+        }
+      }
+      return true;
+    }
   }
 
   // A unit is tight when its filled cells hold distinct real digits.
@@ -1052,7 +1086,7 @@ bool SolveSudokuWithCost(TBoard& bd, SolveCost& cost) {
 
   Search search(tight);
   const std::optional<State> result = LeastCompletion(search, root);
-  cost.nodes = search.Spent();
+  cost.nodes += search.Spent();
   if (!result) {
     return false;
   }
