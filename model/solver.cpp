@@ -223,6 +223,11 @@ class Search {
   // From now on the matchings cover tight units too: they cut more, but cost about as much as
   // all other rules together, which pays only on boards that take many nodes.
   void BeThorough() { thorough_ = true; }
+  // How counting chooses its cell; see the comments of the methods below. Searches that prove
+  // that no completion exists can take very different numbers of nodes from one rule to the
+  // next on the same board, so the rounds of LeastCompletion take turns.
+  enum class Choice { kReachThenConflicts, kFewestDigits, kConflicts };
+  void SetChoice(Choice choice) { choice_ = choice; }
   // The states tried so far, over all budgets.
   long Spent() const { return spent_ + budgetGiven_ - budget_; }
 
@@ -254,7 +259,7 @@ class Search {
   // Depth-first from an open cell with the fewest digits; stops after `limit` completions, of
   // which the first two are stored in found[0] and found[1]. Check OutOfBudget afterwards.
   int Count(const State& s, int limit, std::array<State, 2>& found, int count = 0) {
-    const int cell = failures_ >= kConflictBranchingAfter ? ConflictBranchCell(s) : BranchCell(s);
+    const int cell = ChooseCell(s);
     if (cell < 0) {
       if (count < 2) {
         found[count] = s;
@@ -773,6 +778,18 @@ class Search {
     return false;
   }
 
+  int ChooseCell(const State& s) const {
+    switch (choice_) {
+      case Choice::kFewestDigits:
+        return FewestDigitsCell(s);
+      case Choice::kConflicts:
+        return ConflictBranchCell(s);
+      case Choice::kReachThenConflicts:
+        break;
+    }
+    return failures_ >= kConflictBranchingAfter ? ConflictBranchCell(s) : BranchCell(s);
+  }
+
   // Where most units are loose (repeated givens, non-digit entries) the rules prune little, and
   // choosing by reach keeps picking cells away from the part of the board that cannot be
   // completed: the search then proves the same contradiction again under every choice made
@@ -843,9 +860,12 @@ class Search {
         }
       }
     }
-    if (cell >= 0) {
-      return cell;
-    }
+    return cell >= 0 ? cell : FewestDigitsCell(s);
+  }
+
+  // The first open cell in flat order with the fewest digits; -1 when none is open.
+  static int FewestDigitsCell(const State& s) {
+    int cell = -1;
     int fewest = kDigits + 1;
     for (int b = 0; b < kBands; ++b) {
       for (Word m = s.open[b]; m != 0; m &= m - 1) {
@@ -862,6 +882,7 @@ class Search {
   std::uint32_t tight_;
   std::uint32_t looseUnits_;  // their matchings also strike digits
   bool allStacksTight_ = false;
+  Choice choice_ = Choice::kReachThenConflicts;
   bool thorough_ = false;  // tight units are matched as well
   struct UnitDigits {
     int n = -1;
@@ -943,10 +964,14 @@ std::optional<State> LeastCompletion(Search& search, State root) {
   }
   // Every method is complete; the rounds let whichever suits the board finish first, so that a
   // board that is hard for one of them is not left to it alone.
-  for (long round = 1;; round *= 4) {
+  constexpr Search::Choice kChoices[] = {Search::Choice::kReachThenConflicts,
+                                         Search::Choice::kFewestDigits, Search::Choice::kConflicts};
+  int turn = 0;
+  for (long round = 1;; round *= 4, turn = (turn + 1) % 3) {
     if (round == kThoroughRound) {
       search.BeThorough();
     }
+    search.SetChoice(kChoices[turn]);
     search.SetBudget(kFirstCountBudget * round);
     std::array<State, 2> found;
     const int count = search.Count(root, 2, found);
