@@ -958,10 +958,8 @@ constexpr long kFirstFlatBudget = 256;
 // The round from which tight units are matched too (see Search::BeThorough).
 constexpr long kThoroughRound = 16;
 
-std::optional<State> LeastCompletion(Search& search, State root) {
-  if (!search.Propagate(root, kAllUnits)) {
-    return std::nullopt;
-  }
+// `root` has been propagated.
+std::optional<State> LeastCompletion(Search& search, const State& root) {
   // Every method is complete; the rounds let whichever suits the board finish first, so that a
   // board that is hard for one of them is not left to it alone.
   constexpr Search::Choice kChoices[] = {Search::Choice::kReachThenConflicts,
@@ -1110,6 +1108,9 @@ bool SolveSudokuWithCost(TBoard& bd, SolveCost& cost) {
   }
 
   Search search(tight);
+  if (!search.Propagate(root, kAllUnits)) {
+    return false;
+  }
   const std::optional<State> result = LeastCompletion(search, root);
   cost.nodes += search.Spent();
   if (!result) {

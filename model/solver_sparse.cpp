@@ -23,6 +23,30 @@ Outcome PlainSearch(Cells& cells, long cap, long& placements) {
       box[(i / 3) * 3 + j / 3] |= 1U << v;
     }
   }
+  // A cell that no digit fits, or two peers that one digit alone fits, end it at once: such
+  // boards would otherwise use up the whole budget.
+  std::array<unsigned, 81> only{};  // per empty cell: its digit when just one fits
+  for (int k = 0; k < openCount; ++k) {
+    const int cell = open[k];
+    const int i = cell / 9;
+    const int j = cell % 9;
+    const unsigned fits = 0x1FFU & ~(across[i] | down[j] | box[(i / 3) * 3 + j / 3]);
+    if (fits == 0) {
+      return Outcome::kUnsolvable;
+    }
+    if ((fits & (fits - 1)) != 0) {
+      continue;
+    }
+    only[cell] = fits;
+    for (int e = 0; e < k; ++e) {
+      const int other = open[e];
+      const bool peer =
+          other / 9 == i || other % 9 == j || (other / 27 == cell / 27 && (other % 9) / 3 == j / 3);
+      if (peer && only[other] == fits) {
+        return Outcome::kUnsolvable;
+      }
+    }
+  }
   // digit[k]: the digit of the k-th empty cell, -1 while it has none. A digit is put only where
   // no peer holds it, so taking it back clears bits that no other entry set.
   std::array<int, 81> digit;

@@ -17,8 +17,9 @@ enum class Outcome { kSolved, kUnsolvable, kGaveUp };
 // the first empty cell in flat order takes the least digit that no entry of its two lines and its
 // box holds, with chronological backtracking. It gives up after `cap` placements. Where the board
 // leaves much freedom (the empty board takes 392 placements) this is far cheaper than
-// propagation. On kSolved `cells` holds the completion; otherwise it is unchanged. `placements`
-// receives the number of digits put into cells.
+// propagation. Before searching it refutes boards where an empty cell has no digit left or two
+// peers have the same single digit left. On kSolved `cells` holds the completion; otherwise it is
+// unchanged. `placements` receives the number of digits put into cells.
 Outcome PlainSearch(Cells& cells, long cap, long& placements);
 
 }  // namespace kavelt::solver_sparse
