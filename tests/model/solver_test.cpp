@@ -71,6 +71,48 @@ TEST(SolveSudokuTest, EmptyBoardGetsTheFirstCompletionInSearchOrder) {
   EXPECT_EQ(bd, FirstFullBoard());
 }
 
+// Boards with few entries, where cells are left a single digit or none by the givens alone: the
+// answer is the plain search's, found quickly (the plain search settles these at once).
+TEST(SolveSudokuTest, SparseBoardsWithForcedCellsGetThePlainSearchsAnswer) {
+  struct Case {
+    const char* name;
+    std::initializer_list<const char*> lines;
+    bool solvable;
+  };
+  const Case cases[] = {
+      // bd[0][0] is left 9 and its peer bd[0][1] is left 8.
+      {"two peers left different single digits",
+       {"..1234567", ".........", ".........", "89.......", ".........", ".........", ".........",
+        ".........", "........."},
+       true},
+      // Both are left 9.
+      {"two peers left the same single digit",
+       {"..1234567", ".........", ".........", "88.......", ".........", ".........", ".........",
+        ".........", "........."},
+       false},
+      // bd[0][0] sees 1..7 on its line and 8, 9 below it.
+      {"a cell left no digit",
+       {".12345678", ".........", ".........", "9........", ".........", ".........", ".........",
+        ".........", "........."},
+       false},
+      {"one given",
+       {".........", "....5....", ".........", ".........", ".........", ".........", ".........",
+        ".........", "........."},
+       true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const TBoard start = FromLines(c.lines);
+    TBoard plain = start;
+    const reference::Outcome outcome = reference::Solve(plain, 1000000);
+    ASSERT_NE(outcome, reference::Outcome::kGaveUp);
+    ASSERT_EQ(outcome == reference::Outcome::kSolved, c.solvable);
+    TBoard bd = start;
+    EXPECT_EQ(SolveSudoku(bd), c.solvable);
+    EXPECT_EQ(bd, plain);
+  }
+}
+
 TEST(SolveSudokuTest, FullBoardIsAcceptedUnchangedEvenWithConflicts) {
   TBoard valid = FirstFullBoard();
   TBoard conflicting = FirstFullBoard();
