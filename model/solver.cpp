@@ -43,7 +43,8 @@ namespace kavelt {
 // Finding the least completion
 // ----------------------------
 // Since no completion is ever cut, each state keeps exactly the completions of its board, and:
-//  1. A search from the open cell with the fewest digits counts completions up to two. None or one
+//  1. A search that chooses its cells by one of three rules (reach of a choice, fewest digits,
+//     or the cells whose digits failed most often) counts completions up to two. None or one
 //     settles the board; this is the way for hard puzzles.
 //  2. With two or more, a depth-first search in flat order with digits ascending, over pruned
 //     states: the first completion it meets is the least. Quick where the board leaves freedom.
@@ -52,7 +53,9 @@ namespace kavelt {
 //     digit here; if one exists it becomes the best so far and the question is asked again, else
 //     the cell keeps its digit. The best at the end is the least completion.
 // The methods run in rounds on node budgets that grow fourfold, so that a board which is hard for
-// one of them costs little more than the method that suits it.
+// one of them costs little more than the method that suits it; the rule of choice of method 1
+// changes from round to round for the same reason. Boards with at most a dozen entries first
+// try the plain search itself, without reasoning, on a small budget (solver_sparse.h).
 namespace {
 
 using namespace solver_tables;

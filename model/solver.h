@@ -11,7 +11,8 @@ namespace kavelt {
 bool SolveSudoku(TBoard& bd);
 
 // How much work one solve took: the number of search states it tried (each one a digit put into
-// a cell, followed by the reasoning that settles its consequences).
+// a cell, followed by the reasoning that settles its consequences), plus, on boards with few
+// entries, the digits its plain search put into cells before that.
 struct SolveCost {
   long nodes = 0;
 };
