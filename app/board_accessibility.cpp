@@ -11,16 +11,16 @@
 #include <array>
 #include <string>
 
-#include "app/board_grid.h"
+#include "app/board_widget.h"
 #include "view/cell_painter.h"
 
 namespace kavelt {
 
-QString AccessibleCellName(const BoardState& board, int ACol, int ARow) {
-  if (ShowsCandidates(board, ACol, ARow)) {
+QString AccessibleCellName(const BoardState& board, int col, int row) {
+  if (ShowsCandidates(board, col, row)) {
     // Every candidate has its own slot in the mini-grid, so the order it was pencilled in does not
     // show: the digits are read in ascending order.
-    std::string digits = board.atai[ACol][ARow];
+    std::string digits = board.candidates[col][row];
     std::sort(digits.begin(), digits.end());
     QStringList parts;
     for (char digit : digits) {
@@ -29,15 +29,15 @@ QString AccessibleCellName(const BoardState& board, int ACol, int ARow) {
     return (parts.size() == 1 ? QStringLiteral("candidate ") : QStringLiteral("candidates ")) +
            parts.join(QStringLiteral(", "));
   }
-  const std::string& text = board.Cells(ACol, ARow);
+  const std::string& text = board.Cells(col, row);
   return text.empty() ? QStringLiteral("empty") : QString::fromStdString(text);
 }
 
-QString AccessibleCellState(const BoardState& board, int ACol, int ARow) {
-  if (ShowsCandidates(board, ACol, ARow) || board.Cells(ACol, ARow).empty()) {
+QString AccessibleCellState(const BoardState& board, int col, int row) {
+  if (ShowsCandidates(board, col, row) || board.Cells(col, row).empty()) {
     return {};
   }
-  switch (JudgeDigit(board, ACol, ARow)) {
+  switch (JudgeDigit(board, col, row)) {
     case DigitVerdict::kGiven:
       return QStringLiteral("given");
     case DigitVerdict::kConflict:
@@ -55,8 +55,8 @@ namespace {
 constexpr int kCellCount = kBoardSize * kBoardSize;
 
 // Children of the table are numbered row by row, as assistive technology numbers table cells.
-int ChildIndex(int ACol, int ARow) {
-  return ARow * kBoardSize + ACol;
+int ChildIndex(int col, int row) {
+  return row * kBoardSize + col;
 }
 
 class BoardTableAccessible;
@@ -68,7 +68,7 @@ class BoardCellAccessible : public QAccessibleInterface,
                             public QAccessibleTableCellInterface,
                             public QAccessibleActionInterface {
  public:
-  BoardCellAccessible(BoardGrid* grid, int ACol, int ARow) : grid_(grid), col_(ACol), row_(ARow) {}
+  BoardCellAccessible(BoardWidget* grid, int col, int row) : grid_(grid), col_(col), row_(row) {}
 
   bool isValid() const override { return !grid_.isNull(); }
   QObject* object() const override { return nullptr; }
@@ -153,14 +153,14 @@ class BoardCellAccessible : public QAccessibleInterface,
   QStringList keyBindingsForAction(const QString&) const override { return {}; }
 
  private:
-  QPointer<BoardGrid> grid_;
+  QPointer<BoardWidget> grid_;
   int col_;
   int row_;
 };
 
 class BoardTableAccessible : public QAccessibleWidget, public QAccessibleTableInterface {
  public:
-  explicit BoardTableAccessible(BoardGrid* grid) : QAccessibleWidget(grid, QAccessible::Table) {
+  explicit BoardTableAccessible(BoardWidget* grid) : QAccessibleWidget(grid, QAccessible::Table) {
     ids_.fill(0);
     rememberTexts();
   }
@@ -173,15 +173,15 @@ class BoardTableAccessible : public QAccessibleWidget, public QAccessibleTableIn
     }
   }
 
-  BoardGrid* grid() const { return static_cast<BoardGrid*>(widget()); }
+  BoardWidget* grid() const { return static_cast<BoardWidget*>(widget()); }
 
-  QAccessibleInterface* cell(int ACol, int ARow) const {
-    if (ACol < 0 || ACol >= kBoardSize || ARow < 0 || ARow >= kBoardSize) {
+  QAccessibleInterface* cell(int col, int row) const {
+    if (col < 0 || col >= kBoardSize || row < 0 || row >= kBoardSize) {
       return nullptr;
     }
-    QAccessible::Id& id = ids_[ChildIndex(ACol, ARow)];
+    QAccessible::Id& id = ids_[ChildIndex(col, row)];
     if (id == 0) {
-      id = QAccessible::registerAccessibleInterface(new BoardCellAccessible(grid(), ACol, ARow));
+      id = QAccessible::registerAccessibleInterface(new BoardCellAccessible(grid(), col, row));
     }
     return QAccessible::accessibleInterface(id);
   }
@@ -251,11 +251,11 @@ class BoardTableAccessible : public QAccessibleWidget, public QAccessibleTableIn
   // description change for every changed state word.
   void reportChangedCells() {
     const BoardState& board = grid()->board();
-    for (int ARow = 0; ARow < kBoardSize; ++ARow) {
-      for (int ACol = 0; ACol < kBoardSize; ++ACol) {
-        const int index = ChildIndex(ACol, ARow);
-        const QString name = AccessibleCellName(board, ACol, ARow);
-        const QString state = AccessibleCellState(board, ACol, ARow);
+    for (int row = 0; row < kBoardSize; ++row) {
+      for (int col = 0; col < kBoardSize; ++col) {
+        const int index = ChildIndex(col, row);
+        const QString name = AccessibleCellName(board, col, row);
+        const QString state = AccessibleCellState(board, col, row);
         if (name != names_[index]) {
           names_[index] = name;
           send(QAccessible::NameChanged, index);
@@ -278,10 +278,10 @@ class BoardTableAccessible : public QAccessibleWidget, public QAccessibleTableIn
 
  private:
   void rememberTexts() {
-    for (int ARow = 0; ARow < kBoardSize; ++ARow) {
-      for (int ACol = 0; ACol < kBoardSize; ++ACol) {
-        names_[ChildIndex(ACol, ARow)] = AccessibleCellName(grid()->board(), ACol, ARow);
-        states_[ChildIndex(ACol, ARow)] = AccessibleCellState(grid()->board(), ACol, ARow);
+    for (int row = 0; row < kBoardSize; ++row) {
+      for (int col = 0; col < kBoardSize; ++col) {
+        names_[ChildIndex(col, row)] = AccessibleCellName(grid()->board(), col, row);
+        states_[ChildIndex(col, row)] = AccessibleCellState(grid()->board(), col, row);
       }
     }
   }
@@ -292,21 +292,21 @@ class BoardTableAccessible : public QAccessibleWidget, public QAccessibleTableIn
 };
 
 QAccessibleInterface* BoardFactory(const QString& /*key*/, QObject* object) {
-  if (auto* grid = qobject_cast<BoardGrid*>(object)) {
+  if (auto* grid = qobject_cast<BoardWidget*>(object)) {
     return new BoardTableAccessible(grid);
   }
   return nullptr;
 }
 
 // The board's table, when assistive technology is listening.
-BoardTableAccessible* ActiveTable(BoardGrid& grid) {
+BoardTableAccessible* ActiveTable(BoardWidget& grid) {
   if (!QAccessible::isActive()) {
     return nullptr;
   }
   return dynamic_cast<BoardTableAccessible*>(QAccessible::queryAccessibleInterface(&grid));
 }
 
-void AnnounceFocusedCell(BoardGrid& grid) {
+void AnnounceFocusedCell(BoardWidget& grid) {
   if (BoardTableAccessible* table = ActiveTable(grid); table != nullptr && grid.hasFocus()) {
     table->send(QAccessible::Focus, ChildIndex(grid.Col(), grid.Row()));
   }
@@ -317,7 +317,7 @@ void AnnounceFocusedCell(BoardGrid& grid) {
 // reader lands on the cell.
 class FocusWatcher : public QObject {
  public:
-  explicit FocusWatcher(BoardGrid& grid) : QObject(&grid), grid_(grid) {}
+  explicit FocusWatcher(BoardWidget& grid) : QObject(&grid), grid_(grid) {}
 
   bool eventFilter(QObject* watched, QEvent* event) override {
     if (watched == &grid_ && event->type() == QEvent::FocusIn) {
@@ -327,12 +327,12 @@ class FocusWatcher : public QObject {
   }
 
  private:
-  BoardGrid& grid_;
+  BoardWidget& grid_;
 };
 
 }  // namespace
 
-void AttachBoardAccessibility(BoardGrid& grid) {
+void AttachBoardAccessibility(BoardWidget& grid) {
   static const bool installed = [] {
     QAccessible::installFactory(&BoardFactory);
     return true;
@@ -341,7 +341,7 @@ void AttachBoardAccessibility(BoardGrid& grid) {
   grid.installEventFilter(new FocusWatcher(grid));
 }
 
-void AnnounceSelectionMoved(BoardGrid& grid, int fromCol, int fromRow) {
+void AnnounceSelectionMoved(BoardWidget& grid, int fromCol, int fromRow) {
   BoardTableAccessible* table = ActiveTable(grid);
   if (table == nullptr) {
     return;
@@ -351,7 +351,7 @@ void AnnounceSelectionMoved(BoardGrid& grid, int fromCol, int fromRow) {
   AnnounceFocusedCell(grid);
 }
 
-void AnnounceContentChanged(BoardGrid& grid) {
+void AnnounceContentChanged(BoardWidget& grid) {
   BoardTableAccessible* table = ActiveTable(grid);
   if (table == nullptr || table->reportPending) {
     return;

@@ -6,9 +6,9 @@
 
 #include "app/display_platform.h"
 #include "app/kavelt_application.h"
+#include "app/main_window.h"
 #include "app/single_instance.h"
 #include "app/startup.h"
-#include "app/tform1.h"
 
 int main(int argc, char** argv) {
   // X11 where it is at hand, so that every window command works (see display_platform.h).
@@ -41,11 +41,11 @@ int main(int argc, char** argv) {
     }
 
     // First copy (or no guard could be set up): the main window and the event loop.
-    kavelt::TForm1 Form1;
+    kavelt::MainWindow mainWindow;
     if (guard.state() == kavelt::SingleInstanceGuard::State::First) {
-      new kavelt::ForwardServer(socketPath, &Form1);  // owned by the window
+      new kavelt::ForwardServer(socketPath, &mainWindow);  // owned by the window
     }
-    Form1.show();
+    mainWindow.show();
     app.exec();
   } catch (const std::exception& error) {
     kavelt::KaveltApplication::ShowErrorBox(QString::fromLocal8Bit(error.what()));

@@ -2,11 +2,11 @@
 
 namespace kavelt {
 
-class TForm1;
+class MainWindow;
 
 // Names and descriptions that assistive technology reads for the window and each of its
 // controls. The captions on screen stay as they are; only what a screen reader says changes
 // where a caption reads badly aloud ("↑", "END", "memoMode(ﾒﾓ)").
-void DescribeControls(TForm1& form);
+void DescribeControls(MainWindow& form);
 
 }  // namespace kavelt

@@ -10,37 +10,37 @@ void RunAssistPass(BoardState& board, AssistUi& ui, const BoardSolver& solve) {
   ui.setBusyCursor();
 
   // Every digit on the board becomes a given.
-  for (int ACol = 0; ACol < kBoardSize; ++ACol) {
-    for (int ARow = 0; ARow < kBoardSize; ++ARow) {
-      if (board.Cells(ACol, ARow).size() == 1) {
-        board.mon[ACol][ARow] = true;
-        board.myAnswer[ACol][ARow] = false;
+  for (int col = 0; col < kBoardSize; ++col) {
+    for (int row = 0; row < kBoardSize; ++row) {
+      if (board.Cells(col, row).size() == 1) {
+        board.given[col][row] = true;
+        board.typedAnswer[col][row] = false;
       }
     }
   }
 
   // Candidate lists of the empty cells, all computed from the same board.
-  for (int ACol = 0; ACol < kBoardSize; ++ACol) {
-    for (int ARow = 0; ARow < kBoardSize; ++ARow) {
-      if (board.Cells(ACol, ARow).empty()) {
-        board.atai[ACol][ARow] = CandidatesOf(board, ACol, ARow);
+  for (int col = 0; col < kBoardSize; ++col) {
+    for (int row = 0; row < kBoardSize; ++row) {
+      if (board.Cells(col, row).empty()) {
+        board.candidates[col][row] = CandidatesOf(board, col, row);
       }
     }
   }
 
   // Single candidates are written once; they do not feed further singles in this pass.
-  for (int ACol = 0; ACol < kBoardSize; ++ACol) {
-    for (int ARow = 0; ARow < kBoardSize; ++ARow) {
-      const std::string& list = board.atai[ACol][ARow];
+  for (int col = 0; col < kBoardSize; ++col) {
+    for (int row = 0; row < kBoardSize; ++row) {
+      const std::string& list = board.candidates[col][row];
       if (!list.empty()) {
-        board.setCells(ACol, ARow, list.size() == 1 ? list : std::string());
+        board.setCells(col, row, list.size() == 1 ? list : std::string());
       }
     }
   }
 
-  for (int ACol = 0; ACol < kBoardSize; ++ACol) {
-    for (int ARow = 0; ARow < kBoardSize; ++ARow) {
-      board.work[ACol][ARow] = board.Cells(ACol, ARow);
+  for (int col = 0; col < kBoardSize; ++col) {
+    for (int row = 0; row < kBoardSize; ++row) {
+      board.work[col][row] = board.Cells(col, row);
     }
   }
 
@@ -60,7 +60,7 @@ void RunAssistPass(BoardState& board, AssistUi& ui, const BoardSolver& solve) {
     ui.showMessage(kUnsolvableMessage);
   }
 
-  board.autoCandidate = true;
+  board.assistMode = true;
   ui.setDefaultCursor();
   board.requestRepaint();
 }

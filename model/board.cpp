@@ -4,10 +4,10 @@
 
 namespace kavelt {
 
-void BoardState::setCells(int ACol, int ARow, std::string text) {
-  cells_[ACol][ARow] = std::move(text);
+void BoardState::setCells(int col, int row, std::string text) {
+  cells_[col][row] = std::move(text);
   if (observer_ != nullptr) {
-    observer_->cellWritten(ACol, ARow);
+    observer_->cellWritten(col, row);
   }
 }
 
@@ -18,10 +18,10 @@ void BoardState::requestRepaint() {
 }
 
 void ClearGrid(BoardState& board) {
-  for (int ARow = 0; ARow < kBoardSize; ++ARow) {
-    for (int ACol = 0; ACol < kBoardSize; ++ACol) {
-      board.setCells(ACol, ARow, "");
-      board.atai[ACol][ARow].clear();
+  for (int row = 0; row < kBoardSize; ++row) {
+    for (int col = 0; col < kBoardSize; ++col) {
+      board.setCells(col, row, "");
+      board.candidates[col][row].clear();
     }
   }
   board.requestRepaint();
@@ -29,12 +29,12 @@ void ClearGrid(BoardState& board) {
 
 void ClearBoard(BoardState& board) {
   ClearGrid(board);
-  for (auto& column : board.mon) {
+  for (auto& column : board.given) {
     column.fill(false);
   }
-  board.autoCandidate = false;
+  board.assistMode = false;
   board.solutionValid = false;
-  for (auto& column : board.myAnswer) {
+  for (auto& column : board.typedAnswer) {
     column.fill(false);
   }
 }

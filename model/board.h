@@ -8,7 +8,7 @@ namespace kavelt {
 inline constexpr int kBoardSize = 9;
 
 // A 9x9 array indexed [first][second]. For every board of the program the first index is the
-// column (ACol) and the second the row (ARow); the flat index of a cell is ACol * 9 + ARow.
+// column (col) and the second the row (row); the flat index of a cell is col * 9 + row.
 template <class T>
 using CellArray = std::array<std::array<T, kBoardSize>, kBoardSize>;
 
@@ -20,7 +20,7 @@ class BoardObserver {
  public:
   virtual ~BoardObserver() = default;
   // A cell text was written (even with the value it had): repaint that one cell.
-  virtual void cellWritten(int ACol, int ARow) = 0;
+  virtual void cellWritten(int col, int row) = 0;
   // Repaint all 81 cells once the current event handler has returned.
   virtual void repaintRequested() = 0;
 };
@@ -31,24 +31,24 @@ class BoardObserver {
 class BoardState {
  public:
   // The digit shown in large type: "" or one of "1".."9".
-  const std::string& Cells(int ACol, int ARow) const { return cells_[ACol][ARow]; }
-  void setCells(int ACol, int ARow, std::string text);
+  const std::string& Cells(int col, int row) const { return cells_[col][row]; }
+  void setCells(int col, int row, std::string text);
 
   void requestRepaint();
   void setObserver(BoardObserver* observer) { observer_ = observer; }
 
-  CellArray<std::string> atai{};  // candidate list of each cell
-  CellArray<bool> mon{};          // fixed flag
-  CellArray<bool> myAnswer{};     // answer flag: typed since the last GET
-  TBoard solution{};              // board of the last successful solve
+  CellArray<std::string> candidates{};  // candidate list of each cell
+  CellArray<bool> given{};              // fixed flag
+  CellArray<bool> typedAnswer{};        // answer flag: typed since the last GET
+  TBoard solution{};                    // board of the last successful solve
   // Whether solution completes the puzzle now on the board and breaks no rule, so that answers
   // may be judged against it. Only a GET sets it; a GET without such a completion and CLR clear it.
   bool solutionValid = false;
-  TBoard work{};               // the board handed to the solver
-  bool autoCandidate = false;  // assist mode
-  bool calcLayout = false;     // candidates with 7 8 9 on the top row
-  bool memoMode = false;       // digit keys pencil candidates
-  int CandidateFontSize = 0;   // points; the main window sets it on creation
+  TBoard work{};                  // the board handed to the solver
+  bool assistMode = false;        // assist mode
+  bool calculatorLayout = false;  // candidates with 7 8 9 on the top row
+  bool memoMode = false;          // digit keys pencil candidates
+  int candidateFontSize = 0;      // points; the main window sets it on creation
 
  private:
   TBoard cells_{};

@@ -33,7 +33,7 @@ struct PuzzleReading {
   // (one UTF-8 sequence).
   std::size_t offset = 0;
   std::string character;
-  // Without a fault: the puzzle's cell texts, indexed [ACol][ARow], "" for an empty cell.
+  // Without a fault: the puzzle's cell texts, indexed [col][row], "" for an empty cell.
   TBoard board{};
 
   bool ok() const { return fault == PuzzleTextFault::kNone; }

@@ -33,17 +33,17 @@ bool InSameUnit(int aCol, int aRow, int bCol, int bRow) {
   return aCol == bCol || aRow == bRow || (aCol / 3 == bCol / 3 && aRow / 3 == bRow / 3);
 }
 
-bool HasConflict(const BoardState& board, int ACol, int ARow) {
-  const std::string& S = board.Cells(ACol, ARow);
+bool HasConflict(const BoardState& board, int col, int row) {
+  const std::string& S = board.Cells(col, row);
   if (S.size() != 1) {
     return false;
   }
   for (int i = 0; i < kBoardSize; ++i) {
     for (int j = 0; j < kBoardSize; ++j) {
-      if (i == ACol && j == ARow) {
+      if (i == col && j == row) {
         continue;
       }
-      if (board.Cells(i, j) == S && InSameUnit(i, j, ACol, ARow)) {
+      if (board.Cells(i, j) == S && InSameUnit(i, j, col, row)) {
         return true;
       }
     }
@@ -52,16 +52,16 @@ bool HasConflict(const BoardState& board, int ACol, int ARow) {
 }
 
 bool IsValidCompletion(const TBoard& board) {
-  for (int ACol = 0; ACol < kBoardSize; ++ACol) {
-    for (int ARow = 0; ARow < kBoardSize; ++ARow) {
-      const std::string& S = board[ACol][ARow];
+  for (int col = 0; col < kBoardSize; ++col) {
+    for (int row = 0; row < kBoardSize; ++row) {
+      const std::string& S = board[col][row];
       if (S.size() != 1 || S[0] < '1' || S[0] > '9') {
         return false;
       }
       // Each pair of peers is compared once, from its later cell.
-      for (int i = 0; i <= ACol; ++i) {
-        for (int j = 0; j < kBoardSize && (i < ACol || j < ARow); ++j) {
-          if (board[i][j] == S && InSameUnit(i, j, ACol, ARow)) {
+      for (int i = 0; i <= col; ++i) {
+        for (int j = 0; j < kBoardSize && (i < col || j < row); ++j) {
+          if (board[i][j] == S && InSameUnit(i, j, col, row)) {
             return false;
           }
         }
@@ -72,15 +72,15 @@ bool IsValidCompletion(const TBoard& board) {
 }
 
 std::string gyo_srh(const BoardState& board, std::string S, int gyo, int /*retu*/) {
-  for (int ARow = 0; ARow < kBoardSize; ++ARow) {
-    RemoveFirstOccurrence(S, board.Cells(gyo, ARow));
+  for (int row = 0; row < kBoardSize; ++row) {
+    RemoveFirstOccurrence(S, board.Cells(gyo, row));
   }
   return S;
 }
 
 std::string retu_srh(const BoardState& board, std::string S, int /*gyo*/, int retu) {
-  for (int ACol = 0; ACol < kBoardSize; ++ACol) {
-    RemoveFirstOccurrence(S, board.Cells(ACol, retu));
+  for (int col = 0; col < kBoardSize; ++col) {
+    RemoveFirstOccurrence(S, board.Cells(col, retu));
   }
   return S;
 }
@@ -91,19 +91,19 @@ std::string grp_srh(const BoardState& board, std::string S, int gyo, int retu) {
   if (colStart < 0 || rowStart < 0) {
     return S;
   }
-  for (int ACol = colStart; ACol < colStart + 3; ++ACol) {
-    for (int ARow = rowStart; ARow < rowStart + 3; ++ARow) {
-      RemoveFirstOccurrence(S, board.Cells(ACol, ARow));
+  for (int col = colStart; col < colStart + 3; ++col) {
+    for (int row = rowStart; row < rowStart + 3; ++row) {
+      RemoveFirstOccurrence(S, board.Cells(col, row));
     }
   }
   return S;
 }
 
-std::string CandidatesOf(const BoardState& board, int ACol, int ARow) {
+std::string CandidatesOf(const BoardState& board, int col, int row) {
   std::string S = "123456789";
-  S = gyo_srh(board, S, ACol, ARow);
-  S = retu_srh(board, S, ACol, ARow);
-  S = grp_srh(board, S, ACol, ARow);
+  S = gyo_srh(board, S, col, row);
+  S = retu_srh(board, S, col, row);
+  S = grp_srh(board, S, col, row);
   return S;
 }
 

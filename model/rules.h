@@ -12,10 +12,10 @@ bool InSameUnit(int aCol, int aRow, int bCol, int bRow);
 
 // True when the cell holds one character and a peer (same column, row or box) holds the same
 // text. Reads cell texts only.
-bool HasConflict(const BoardState& board, int ACol, int ARow);
+bool HasConflict(const BoardState& board, int col, int row);
 
 // Each scan takes S by value and removes, for every scanned cell in order, the first occurrence
-// of that cell's text in S (one character). The callers pass the cell's ACol as gyo and its ARow
+// of that cell's text in S (one character). The callers pass the cell's col as gyo and its row
 // as retu.
 std::string gyo_srh(const BoardState& board, std::string S, int gyo, int retu);   // column gyo
 std::string retu_srh(const BoardState& board, std::string S, int gyo, int retu);  // row retu
@@ -26,6 +26,6 @@ std::string grp_srh(const BoardState& board, std::string S, int gyo, int retu);
 bool IsValidCompletion(const TBoard& board);
 
 // The digits 1..9, ascending, that neither the cell nor any peer holds as its text.
-std::string CandidatesOf(const BoardState& board, int ACol, int ARow);
+std::string CandidatesOf(const BoardState& board, int col, int row);
 
 }  // namespace kavelt

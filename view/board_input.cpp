@@ -10,15 +10,15 @@ namespace {
 // empty, unfixed peers.
 void EnterDigit(BoardState& board, int c, int r, char digit) {
   board.setCells(c, r, std::string(1, digit));
-  board.mon[c][r] = true;
-  board.myAnswer[c][r] = true;
-  board.atai[c][r].clear();
-  if (board.autoCandidate) {
+  board.given[c][r] = true;
+  board.typedAnswer[c][r] = true;
+  board.candidates[c][r].clear();
+  if (board.assistMode) {
     for (int i = 0; i < kBoardSize; ++i) {
       for (int j = 0; j < kBoardSize; ++j) {
-        if (board.Cells(i, j).empty() && !board.mon[i][j] && !(i == c && j == r) &&
+        if (board.Cells(i, j).empty() && !board.given[i][j] && !(i == c && j == r) &&
             InSameUnit(i, j, c, r)) {
-          std::string& list = board.atai[i][j];
+          std::string& list = board.candidates[i][j];
           const auto iti = list.find(digit);
           if (iti != std::string::npos) {
             list.erase(iti, 1);
@@ -32,14 +32,14 @@ void EnterDigit(BoardState& board, int c, int r, char digit) {
 
 // Memo mode: toggles the digit in the candidate list of an unfixed cell.
 void PencilDigit(BoardState& board, int c, int r, char digit) {
-  std::string list = board.atai[c][r];
+  std::string list = board.candidates[c][r];
   const auto iti = list.find(digit);
   if (iti == std::string::npos) {
     list.push_back(digit);
   } else {
     list.erase(iti, 1);
   }
-  board.atai[c][r] = list;
+  board.candidates[c][r] = list;
   board.setCells(c, r, "");
   board.requestRepaint();
 }
@@ -47,14 +47,14 @@ void PencilDigit(BoardState& board, int c, int r, char digit) {
 // Backspace: clears the cell completely; in assist mode every empty cell gets its candidates.
 void ClearCell(BoardState& board, int c, int r) {
   board.setCells(c, r, "");
-  board.mon[c][r] = false;
-  board.myAnswer[c][r] = false;
-  board.atai[c][r].clear();
-  if (board.autoCandidate) {
+  board.given[c][r] = false;
+  board.typedAnswer[c][r] = false;
+  board.candidates[c][r].clear();
+  if (board.assistMode) {
     for (int i = 0; i < kBoardSize; ++i) {
       for (int j = 0; j < kBoardSize; ++j) {
         if (board.Cells(i, j).empty()) {
-          board.atai[i][j] = CandidatesOf(board, i, j);
+          board.candidates[i][j] = CandidatesOf(board, i, j);
         }
       }
     }
@@ -76,7 +76,7 @@ void EnterPuzzle(BoardState& board, const TBoard& puzzle) {
   }
 }
 
-void BoardInput::StringGrid1KeyDown(std::uint16_t& Key) {
+void BoardInput::keyDown(std::uint16_t& Key) {
   if (Key == kVkReturn) {
     if (view_.Row() < 8) {
       view_.setRow(view_.Row() + 1);
@@ -96,13 +96,13 @@ void BoardInput::StringGrid1KeyDown(std::uint16_t& Key) {
   }
 }
 
-void BoardInput::StringGrid1KeyPress(char16_t& Key) {
+void BoardInput::characterTyped(char16_t& Key) {
   const int c = view_.Col();
   const int r = view_.Row();
   if (static_cast<std::uint16_t>(Key - u'1') < 9) {
     const char digit = static_cast<char>(Key);
     if (board_.memoMode) {
-      if (board_.mon[c][r]) {
+      if (board_.given[c][r]) {
         Key = 0;
         return;
       }
@@ -117,8 +117,8 @@ void BoardInput::StringGrid1KeyPress(char16_t& Key) {
   Key = 0;
 }
 
-void BoardInput::StringGrid1SelectCell(int ACol, int ARow, bool& /*CanSelect*/) {
-  if (ACol < 8 || ARow < 8) {
+void BoardInput::selectingCell(int col, int row, bool& /*CanSelect*/) {
+  if (col < 8 || row < 8) {
     ResetGridScroll();
   }
 }
@@ -128,16 +128,16 @@ void BoardInput::ResetGridScroll() {
   view_.scrollToFirstRow();
 }
 
-void BoardInput::StringGrid1SetEditText(int ACol, int ARow, const std::string& Value) {
-  board_.setCells(ACol, ARow, Value);
+void BoardInput::setEditText(int col, int row, const std::string& Value) {
+  board_.setCells(col, row, Value);
 }
 
-void BoardInput::CheckBox1Click(bool ticked) {
-  board_.calcLayout = ticked;
+void BoardInput::setCalculatorLayout(bool ticked) {
+  board_.calculatorLayout = ticked;
   board_.requestRepaint();
 }
 
-void BoardInput::CheckBox2Click(bool ticked) {
+void BoardInput::setMemoMode(bool ticked) {
   board_.memoMode = ticked;
   view_.setFocus();
 }

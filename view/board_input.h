@@ -18,7 +18,7 @@ inline constexpr std::uint16_t kVkRight = 39;
 inline constexpr std::uint16_t kVkDown = 40;
 inline constexpr std::uint16_t kVkDelete = 46;
 
-// Puts a whole puzzle on the board in one step (cell texts indexed [ACol][ARow], "" for an empty
+// Puts a whole puzzle on the board in one step (cell texts indexed [col][row], "" for an empty
 // cell), exactly as CLR followed by typing each digit into its cell with memo mode off: the
 // digits carry the fixed and answer flags, every other cell is empty, and assist mode is off.
 // Memo mode, the calculator layout, the solved board and the selection stay.
@@ -32,17 +32,17 @@ class BoardInput {
 
   // Enter moves down one row, Delete empties the cell text, Right/Down at the board's edge
   // are swallowed; anything else passes on to the view's own navigation.
-  void StringGrid1KeyDown(std::uint16_t& Key);
+  void keyDown(std::uint16_t& Key);
   // "1".."9" enter (or, in memo mode, pencil) a digit; backspace clears the cell. Every
   // character is swallowed.
-  void StringGrid1KeyPress(char16_t& Key);
-  // Runs before the selection moves to (ACol, ARow).
-  void StringGrid1SelectCell(int ACol, int ARow, bool& CanSelect);
+  void characterTyped(char16_t& Key);
+  // Runs before the selection moves to (col, row).
+  void selectingCell(int col, int row, bool& CanSelect);
   void ResetGridScroll();
-  void StringGrid1SetEditText(int ACol, int ARow, const std::string& Value);
+  void setEditText(int col, int row, const std::string& Value);
   // "Calculator layout" and "memoMode" check boxes; ticked is the state after the click.
-  void CheckBox1Click(bool ticked);
-  void CheckBox2Click(bool ticked);
+  void setCalculatorLayout(bool ticked);
+  void setMemoMode(bool ticked);
 
  private:
   BoardState& board_;

@@ -12,7 +12,7 @@ class BoardView {
   virtual int ColCount() const = 0;
   virtual int RowCount() const = 0;
   // Moves the selection to another row of the same column; the select-cell handler runs first.
-  virtual void setRow(int ARow) = 0;
+  virtual void setRow(int row) = 0;
   // Later key events go to the board.
   virtual void setFocus() = 0;
   // Scroll so that the first column / first row is the first one visible.

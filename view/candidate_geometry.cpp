@@ -47,9 +47,9 @@ CandidateGrid CandidateGridOf(int w, int h) {
   return grid;
 }
 
-Rect CandidateSlot(const Rect& cell, const CandidateGrid& grid, int Num, bool calcLayout) {
+Rect CandidateSlot(const Rect& cell, const CandidateGrid& grid, int Num, bool calculatorLayout) {
   const int gCol = (Num - 1) % 3;
-  const int gRow = calcLayout ? 2 - (Num - 1) / 3 : (Num - 1) / 3;
+  const int gRow = calculatorLayout ? 2 - (Num - 1) / 3 : (Num - 1) / 3;
   return Rect{cell.Left + grid.xEdges[gCol], cell.Top + grid.yEdges[gRow],
               cell.Left + grid.xEdges[gCol + 1], cell.Top + grid.yEdges[gRow + 1]};
 }

@@ -25,6 +25,6 @@ CandidateGrid CandidateGridOf(int w, int h);
 
 // The slot of digit Num (1..9) in the cell whose mini-grid is grid: 1 2 3 on the top row, or
 // 7 8 9 on the top row in the calculator layout.
-Rect CandidateSlot(const Rect& cell, const CandidateGrid& grid, int Num, bool calcLayout);
+Rect CandidateSlot(const Rect& cell, const CandidateGrid& grid, int Num, bool calculatorLayout);
 
 }  // namespace kavelt

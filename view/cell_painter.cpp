@@ -16,7 +16,7 @@ std::u16string ToUtf16(const std::string& text) {
 
 void PaintCandidates(const BoardState& board, Canvas& canvas, const std::string& list,
                      const Rect& cellRect) {
-  canvas.setFontSize(board.CandidateFontSize);
+  canvas.setFontSize(board.candidateFontSize);
   canvas.setFontColor(kBlack);
   const CandidateGrid grid =
       CandidateGridOf(cellRect.Right - cellRect.Left, cellRect.Bottom - cellRect.Top);
@@ -25,7 +25,7 @@ void PaintCandidates(const BoardState& board, Canvas& canvas, const std::string&
     if (list.find(digit) == std::string::npos) {
       continue;
     }
-    const Rect candRect = CandidateSlot(cellRect, grid, Num, board.calcLayout);
+    const Rect candRect = CandidateSlot(cellRect, grid, Num, board.calculatorLayout);
     canvas.DrawText(std::u16string(1, static_cast<char16_t>(digit)), 1, candRect);
   }
 }
@@ -34,12 +34,12 @@ void PaintCandidates(const BoardState& board, Canvas& canvas, const std::string&
 
 // An answer in assist mode is judged against the solution only while that solution completes
 // the puzzle now on the board; otherwise it is judged as before GET, by the conflict rule.
-DigitVerdict JudgeDigit(const BoardState& board, int ACol, int ARow) {
-  const std::string& S = board.Cells(ACol, ARow);
-  if (board.myAnswer[ACol][ARow] && board.autoCandidate && board.solutionValid) {
-    return S != board.solution[ACol][ARow] ? DigitVerdict::kWrong : DigitVerdict::kRight;
+DigitVerdict JudgeDigit(const BoardState& board, int col, int row) {
+  const std::string& S = board.Cells(col, row);
+  if (board.typedAnswer[col][row] && board.assistMode && board.solutionValid) {
+    return S != board.solution[col][row] ? DigitVerdict::kWrong : DigitVerdict::kRight;
   }
-  if (HasConflict(board, ACol, ARow)) {
+  if (HasConflict(board, col, row)) {
     return DigitVerdict::kConflict;
   }
   return DigitVerdict::kGiven;
@@ -58,40 +58,40 @@ Color VerdictColor(DigitVerdict verdict) {
   return kBlack;
 }
 
-bool ShowsCandidates(const BoardState& board, int ACol, int ARow) {
-  return !board.atai[ACol][ARow].empty() && !board.mon[ACol][ARow];
+bool ShowsCandidates(const BoardState& board, int col, int row) {
+  return !board.candidates[col][row].empty() && !board.given[col][row];
 }
 
 namespace {
 
-void PaintValue(const BoardState& board, const BoardView& view, Canvas& canvas, int ACol, int ARow,
+void PaintValue(const BoardState& board, const BoardView& view, Canvas& canvas, int col, int row,
                 const Rect& cellRect) {
-  const std::string& S = board.Cells(ACol, ARow);
+  const std::string& S = board.Cells(col, row);
   canvas.setFontSize(view.DefaultRowHeight() / 2);
-  canvas.setFontColor(VerdictColor(JudgeDigit(board, ACol, ARow)));
+  canvas.setFontColor(VerdictColor(JudgeDigit(board, col, row)));
   canvas.setBrushClear();
   canvas.DrawText(ToUtf16(S), static_cast<int>(S.size()), cellRect);
 }
 
 // The outline of the board and of its nine boxes, 3 pixels wide.
-void PaintBoxLines(Canvas& canvas, int ACol, int ARow, const Rect& r) {
+void PaintBoxLines(Canvas& canvas, int col, int row, const Rect& r) {
   canvas.setPenColor(kBlack);
-  if (ACol % 3 == 0) {
+  if (col % 3 == 0) {
     canvas.setPenWidth(3);
     canvas.MoveTo(r.Left, r.Top);
     canvas.LineTo(r.Left, r.Bottom);
   }
-  if (ARow % 3 == 0) {
+  if (row % 3 == 0) {
     canvas.setPenWidth(3);
     canvas.MoveTo(r.Left, r.Top);
     canvas.LineTo(r.Right, r.Top);
   }
-  if (ACol == 8) {
+  if (col == 8) {
     canvas.setPenWidth(3);
     canvas.MoveTo(r.Right, r.Top);
     canvas.LineTo(r.Right, r.Bottom);
   }
-  if (ARow == 8) {
+  if (row == 8) {
     canvas.setPenWidth(3);
     canvas.MoveTo(r.Left, r.Bottom);
     canvas.LineTo(r.Right, r.Bottom);
@@ -100,8 +100,8 @@ void PaintBoxLines(Canvas& canvas, int ACol, int ARow, const Rect& r) {
 
 }  // namespace
 
-void StringGrid1DrawCell(const BoardState& board, const BoardView& view, Canvas& canvas, int ACol,
-                         int ARow, const Rect& cellRect, bool selected) {
+void paintCell(const BoardState& board, const BoardView& view, Canvas& canvas, int col, int row,
+               const Rect& cellRect, bool selected) {
   if (view.EditorMode()) {
     return;
   }
@@ -109,13 +109,13 @@ void StringGrid1DrawCell(const BoardState& board, const BoardView& view, Canvas&
   canvas.setBrushColor(selected ? kSelectionColor : kWhite);
   canvas.FillRect(r);
 
-  if (ShowsCandidates(board, ACol, ARow)) {
-    PaintCandidates(board, canvas, board.atai[ACol][ARow], r);
+  if (ShowsCandidates(board, col, row)) {
+    PaintCandidates(board, canvas, board.candidates[col][row], r);
   } else {
-    PaintValue(board, view, canvas, ACol, ARow, r);
+    PaintValue(board, view, canvas, col, row, r);
   }
 
-  PaintBoxLines(canvas, ACol, ARow, r);
+  PaintBoxLines(canvas, col, row, r);
 }
 
 }  // namespace kavelt

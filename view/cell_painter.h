@@ -14,16 +14,16 @@ enum class DigitVerdict { kGiven, kConflict, kRight, kWrong };
 
 // The verdict on the cell's text, and so the colour its large digit is painted in. Decided here
 // only, for the painter and for everything else that tells the user what the colours say.
-DigitVerdict JudgeDigit(const BoardState& board, int ACol, int ARow);
+DigitVerdict JudgeDigit(const BoardState& board, int col, int row);
 Color VerdictColor(DigitVerdict verdict);
 
 // True when the cell shows its candidate list in the mini-grid, false when it shows its text in
 // large type.
-bool ShowsCandidates(const BoardState& board, int ACol, int ARow);
+bool ShowsCandidates(const BoardState& board, int col, int row);
 
 // Paints one cell from the board state: background, candidate mini-grid or large digit, and the
 // thick box lines. Reads the state only.
-void StringGrid1DrawCell(const BoardState& board, const BoardView& view, Canvas& canvas, int ACol,
-                         int ARow, const Rect& cellRect, bool selected);
+void paintCell(const BoardState& board, const BoardView& view, Canvas& canvas, int col, int row,
+               const Rect& cellRect, bool selected);
 
 }  // namespace kavelt

@@ -23,9 +23,9 @@
 #include <vector>
 
 #include "app/board_accessibility.h"
-#include "app/board_grid.h"
+#include "app/board_widget.h"
+#include "app/main_window.h"
 #include "app/startup.h"
-#include "app/tform1.h"
 #include "model/assist.h"
 #include "model/rules.h"
 #include "tests/app/shown_window.h"
@@ -67,8 +67,8 @@ std::vector<Recorded> EventsOf(QAccessible::Event type) {
   return out;
 }
 
-int Child(int ACol, int ARow) {
-  return ARow * 9 + ACol;
+int Child(int col, int row) {
+  return row * 9 + col;
 }
 
 class AccessibilityTest : public testing::ShownWindowTest {
@@ -80,7 +80,7 @@ class AccessibilityTest : public testing::ShownWindowTest {
     ASSERT_TRUE(QAccessible::isActive());
     QAccessible::installUpdateHandler(&RecordEvent);
     ShownWindowTest::SetUp();
-    table = QAccessible::queryAccessibleInterface(form->StringGrid1);
+    table = QAccessible::queryAccessibleInterface(form->boardWidget);
     ASSERT_NE(table, nullptr);
     ASSERT_NE(table->tableInterface(), nullptr);
     Settle();
@@ -98,20 +98,18 @@ class AccessibilityTest : public testing::ShownWindowTest {
     Events().clear();
   }
 
-  QAccessibleInterface* cell(int ACol, int ARow) {
-    return table->tableInterface()->cellAt(ARow, ACol);
-  }
-  QString name(int ACol, int ARow) { return cell(ACol, ARow)->text(QAccessible::Name); }
-  QString state(int ACol, int ARow) { return cell(ACol, ARow)->text(QAccessible::Description); }
+  QAccessibleInterface* cell(int col, int row) { return table->tableInterface()->cellAt(row, col); }
+  QString name(int col, int row) { return cell(col, row)->text(QAccessible::Name); }
+  QString state(int col, int row) { return cell(col, row)->text(QAccessible::Description); }
 
-  void typeAt(int ACol, int ARow, char c) {
-    grid().selectCell(ACol, ARow);
+  void typeAt(int col, int row, char c) {
+    grid().selectCell(col, row);
     type(c);
   }
   // Clicks GET, which takes the keyboard focus, and gives the focus back to the board.
   void getAndBackToTheBoard() {
-    click(form->hojo);
-    ASSERT_TRUE(board().autoCandidate);
+    click(form->getButton);
+    ASSERT_TRUE(board().assistMode);
     grid().setFocus();
   }
 
@@ -126,21 +124,21 @@ TEST_F(AccessibilityTest, BoardIsANineByNineTableOfCellsThatKnowTheirPlace) {
   EXPECT_EQ(t->rowCount(), 9);
   EXPECT_EQ(t->columnCount(), 9);
   ASSERT_EQ(table->childCount(), 81);
-  for (int ARow = 0; ARow < 9; ++ARow) {
-    for (int ACol = 0; ACol < 9; ++ACol) {
-      SCOPED_TRACE(::testing::Message() << ACol << ", " << ARow);
-      QAccessibleInterface* c = t->cellAt(ARow, ACol);
+  for (int row = 0; row < 9; ++row) {
+    for (int col = 0; col < 9; ++col) {
+      SCOPED_TRACE(::testing::Message() << col << ", " << row);
+      QAccessibleInterface* c = t->cellAt(row, col);
       ASSERT_NE(c, nullptr);
       ASSERT_NE(c->tableCellInterface(), nullptr);
       EXPECT_EQ(c->role(), QAccessible::Cell);
-      EXPECT_EQ(c->tableCellInterface()->rowIndex(), ARow);
-      EXPECT_EQ(c->tableCellInterface()->columnIndex(), ACol);
+      EXPECT_EQ(c->tableCellInterface()->rowIndex(), row);
+      EXPECT_EQ(c->tableCellInterface()->columnIndex(), col);
       EXPECT_EQ(c->parent(), table);
-      EXPECT_EQ(table->child(Child(ACol, ARow)), c);
-      EXPECT_EQ(table->indexOfChild(c), Child(ACol, ARow));
+      EXPECT_EQ(table->child(Child(col, row)), c);
+      EXPECT_EQ(table->indexOfChild(c), Child(col, row));
       // The cell's place on the screen is the painted cell's; a point inside finds it again.
       const QRect r = c->rect();
-      const QRect painted = grid().cellRect(ACol, ARow);
+      const QRect painted = grid().cellRect(col, row);
       EXPECT_EQ(r.topLeft(),
                 grid().mapToGlobal(painted.topLeft() + grid().contentsRect().topLeft()));
       EXPECT_EQ(r.size(), QSize(grid().DefaultColWidth(), grid().DefaultRowHeight()));
@@ -167,7 +165,7 @@ TEST_F(AccessibilityTest, CellsSayWhatTheyShowAndWhatTheirColourMeans) {
   EXPECT_EQ(state(1, 0), "given");
 
   // Pencilled candidates are read in ascending order, whatever order they were typed in.
-  form->CheckBox2->setChecked(true);
+  form->memoModeBox->setChecked(true);
   typeAt(2, 0, '8');
   for (char d : {'2', '9', '1'}) {
     type(d);
@@ -178,7 +176,7 @@ TEST_F(AccessibilityTest, CellsSayWhatTheyShowAndWhatTheirColourMeans) {
   type('8');
   type('9');
   EXPECT_EQ(name(2, 0), "candidate 1");
-  form->CheckBox2->setChecked(false);
+  form->memoModeBox->setChecked(false);
 
   getAndBackToTheBoard();
   // After GET the puzzle's digits stay given, empty cells show their computed candidates, and a
@@ -231,7 +229,7 @@ TEST_F(AccessibilityTest, AfterAFailedGetAnswersReadAsTheirColourShows) {
 }
 
 TEST_F(AccessibilityTest, FocusedCellFollowsTheArrowKeys) {
-  ASSERT_EQ(QApplication::focusWidget(), form->StringGrid1);
+  ASSERT_EQ(QApplication::focusWidget(), form->boardWidget);
   ASSERT_NE(table->focusChild(), nullptr);
   EXPECT_EQ(table->focusChild(), cell(0, 0));
   EXPECT_TRUE(cell(0, 0)->state().focused);
@@ -259,7 +257,7 @@ TEST_F(AccessibilityTest, FocusedCellFollowsTheArrowKeys) {
   for (std::size_t i = 0; i < std::size(steps); ++i) {
     SCOPED_TRACE(i);
     EXPECT_EQ(Events()[i].type, steps[i].type);
-    EXPECT_EQ(Events()[i].object, form->StringGrid1);
+    EXPECT_EQ(Events()[i].object, form->boardWidget);
     EXPECT_EQ(Events()[i].child, steps[i].child);
     EXPECT_EQ(Events()[i].role, QAccessible::Cell);
   }
@@ -267,17 +265,17 @@ TEST_F(AccessibilityTest, FocusedCellFollowsTheArrowKeys) {
   // Away from the board the cell stays selected but has no focus; coming back, the focus lands
   // on the selected cell after the board's own.
   press(Qt::Key_Tab);
-  ASSERT_EQ(QApplication::focusWidget(), form->hojo);
+  ASSERT_EQ(QApplication::focusWidget(), form->getButton);
   EXPECT_EQ(table->focusChild(), nullptr);
   EXPECT_FALSE(cell(1, 1)->state().focused);
   EXPECT_TRUE(cell(1, 1)->state().selected);
   Settle();
   press(Qt::Key_Backtab, Qt::ShiftModifier);
-  ASSERT_EQ(QApplication::focusWidget(), form->StringGrid1);
+  ASSERT_EQ(QApplication::focusWidget(), form->boardWidget);
   QCoreApplication::processEvents();
   const std::vector<Recorded> focus = EventsOf(QAccessible::Focus);
   ASSERT_FALSE(focus.empty());
-  EXPECT_EQ(focus.back().object, form->StringGrid1);
+  EXPECT_EQ(focus.back().object, form->boardWidget);
   EXPECT_EQ(focus.back().child, Child(1, 1));
 }
 
@@ -293,7 +291,7 @@ TEST_F(AccessibilityTest, TypingReportsTheCellsVerdictAndThePeersNewCandidates) 
   for (int c = 0; c < 9; ++c) {
     for (int r = 0; r < 9; ++r) {
       if (!(c == 0 && r == 0) && InSameUnit(0, 0, c, r) && board().Cells(c, r).empty() &&
-          !board().mon[c][r] && board().atai[c][r].find(digit) != std::string::npos) {
+          !board().given[c][r] && board().candidates[c][r].find(digit) != std::string::npos) {
         renamed.insert(Child(c, r));
       }
     }
@@ -304,7 +302,7 @@ TEST_F(AccessibilityTest, TypingReportsTheCellsVerdictAndThePeersNewCandidates) 
 
   std::set<int> named;
   for (const Recorded& e : EventsOf(QAccessible::NameChanged)) {
-    EXPECT_EQ(e.object, form->StringGrid1);
+    EXPECT_EQ(e.object, form->boardWidget);
     EXPECT_TRUE(named.insert(e.child).second) << "reported twice: " << e.child;
   }
   EXPECT_EQ(named, renamed);
@@ -324,7 +322,7 @@ TEST_F(AccessibilityTest, TypingReportsTheCellsVerdictAndThePeersNewCandidates) 
 
   // CLR empties the board: every cell that showed something is renamed.
   Settle();
-  click(form->Button5);
+  click(form->clearButton);
   QCoreApplication::processEvents();
   EXPECT_EQ(EventsOf(QAccessible::NameChanged).size(), 81u);
   for (int k = 0; k < 81; ++k) {
@@ -340,13 +338,13 @@ TEST_F(AccessibilityTest, ControlsHaveSpokenNamesAndKeepTheirCaptions) {
     bool described;
   };
   const Control controls[] = {
-      {form->hojo, "GET", "GET", true},
-      {form->Button5, "CLR", "Clear board", true},
-      {form->Button3, "↑↑", "Move window up 200 pixels", false},
-      {form->Button1, "↑", "Move window up 100 pixels", false},
-      {form->BitBtn22, "END", "Quit", true},
-      {form->CheckBox1, "Calculator layout", "Calculator layout", true},
-      {form->CheckBox2, "memoMode(ﾒﾓ)", "Memo mode", true},
+      {form->getButton, "GET", "GET", true},
+      {form->clearButton, "CLR", "Clear board", true},
+      {form->upTwiceButton, "↑↑", "Move window up 200 pixels", false},
+      {form->upButton, "↑", "Move window up 100 pixels", false},
+      {form->endButton, "END", "Quit", true},
+      {form->calculatorLayoutBox, "Calculator layout", "Calculator layout", true},
+      {form->memoModeBox, "memoMode(ﾒﾓ)", "Memo mode", true},
   };
   for (const Control& c : controls) {
     SCOPED_TRACE(c.name);
@@ -394,7 +392,7 @@ TEST_F(AccessibilityTest, BothMessagesAreAnnouncedAsAlerts) {
   }
   typeAt(1, 0, '9');
   Settle();
-  ExpectAlert([&] { click(form->hojo); }, QString::fromUtf8(kUnsolvableMessage));
+  ExpectAlert([&] { click(form->getButton); }, QString::fromUtf8(kUnsolvableMessage));
   Settle();
   ExpectAlert([] { ShowAlreadyRunning(); }, QStringLiteral("Already Running."));
 }

@@ -102,7 +102,7 @@ void PaintCells(QImage& image, const BoardState& board, const View& view,
   QPainter painter(&image);
   QtCanvas canvas(painter, kDpi);
   for (const Cell& c : cells) {
-    StringGrid1DrawCell(board, view, canvas, c.col, c.row, CellRect(c.col, c.row), c.selected);
+    paintCell(board, view, canvas, c.col, c.row, CellRect(c.col, c.row), c.selected);
   }
 }
 
@@ -286,10 +286,10 @@ TEST(QtCanvas, LargeDigitsShowInTheirColourOnTheCellBackground) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     BoardState board;
-    board.autoCandidate = true;
+    board.assistMode = true;
     board.setCells(4, 4, "7");
-    board.mon[4][4] = true;
-    board.myAnswer[4][4] = c.answer;
+    board.given[4][4] = true;
+    board.typedAnswer[4][4] = c.answer;
     board.solution[4][4] = c.solved;
     board.solutionValid = true;
     const View view;
@@ -328,11 +328,12 @@ TEST(QtCanvas, LargeDigitsShowInTheirColourOnTheCellBackground) {
 TEST(QtCanvas, CandidatesFillOnlyTheirSlots) {
   for (const bool calc : {false, true}) {
     for (const bool selected : {false, true}) {
-      SCOPED_TRACE(::testing::Message() << "calcLayout " << calc << ", selected " << selected);
+      SCOPED_TRACE(::testing::Message()
+                   << "calculatorLayout " << calc << ", selected " << selected);
       BoardState board;
-      board.CandidateFontSize = 15;
-      board.calcLayout = calc;
-      board.atai[4][4] = "95";
+      board.candidateFontSize = 15;
+      board.calculatorLayout = calc;
+      board.candidates[4][4] = "95";
       const View view;
       QImage image = BlankImage();
       PaintCells(image, board, view, {{4, 4, selected}});
@@ -360,14 +361,14 @@ TEST(QtCanvas, CandidatesFillOnlyTheirSlots) {
 // through a fresh one.
 TEST(QtCanvas, SettingsLeftByOneCellNeverChangeTheNext) {
   BoardState board;
-  board.CandidateFontSize = 15;
-  board.autoCandidate = true;
+  board.candidateFontSize = 15;
+  board.assistMode = true;
   board.setCells(3, 3, "7");
-  board.mon[3][3] = true;
-  board.myAnswer[3][3] = true;
+  board.given[3][3] = true;
+  board.typedAnswer[3][3] = true;
   board.solution[3][3] = "2";
   board.solutionValid = true;
-  board.atai[4][4] = "1379";
+  board.candidates[4][4] = "1379";
   const View view;
   const std::vector<std::pair<Cell, Cell>> pairs = {
       {{3, 3, false}, {4, 4, true}},  // value cell, then candidates
@@ -385,8 +386,8 @@ TEST(QtCanvas, SettingsLeftByOneCellNeverChangeTheNext) {
       QPainter painter(&both);
       QtCanvas canvas(painter, kDpi);
       const Rect r = CellRect(after.col, after.row);
-      StringGrid1DrawCell(board, view, canvas, before.col, before.row, r, before.selected);
-      StringGrid1DrawCell(board, view, canvas, after.col, after.row, r, after.selected);
+      paintCell(board, view, canvas, before.col, before.row, r, before.selected);
+      paintCell(board, view, canvas, after.col, after.row, r, after.selected);
     }
     const Rect r = CellRect(after.col, after.row);
     EXPECT_TRUE(both.copy(ToQRect(r)) == alone.copy(ToQRect(r)));

@@ -67,7 +67,7 @@ std::string Givens(std::initializer_list<std::pair<int, char>> digits) {
   return text;
 }
 
-PuzzleTransfer& TransferOf(TForm1& form) {
+PuzzleTransfer& TransferOf(MainWindow& form) {
   auto* transfer = form.findChild<PuzzleTransfer*>();
   EXPECT_NE(transfer, nullptr);
   return *transfer;
@@ -128,10 +128,10 @@ TEST_F(PuzzleTransferTest, CopyPutsTheBoardOnTheClipboardAsOneLine) {
   typePuzzle(kPuzzle);
   // Pencil marks are not part of the text.
   clickCell(0, 0);
-  click(form->CheckBox2);
+  click(form->memoModeBox);
   type('7');
-  click(form->CheckBox2);
-  ASSERT_EQ(board().atai[0][0], "7");
+  click(form->memoModeBox);
+  ASSERT_EQ(board().candidates[0][0], "7");
   grid().setFocus();
 
   struct Keys {
@@ -145,17 +145,17 @@ TEST_F(PuzzleTransferTest, CopyPutsTheBoardOnTheClipboardAsOneLine) {
     EXPECT_EQ(clipboardText().toStdString(), kPuzzle) << keys.key;
   }
   // The keys copy wherever the focus is in the window, and change nothing on the board.
-  form->hojo->setFocus();
+  form->getButton->setFocus();
   setClipboard(QString());
   press(Qt::Key_C, Qt::ControlModifier);
   EXPECT_EQ(clipboardText().toStdString(), kPuzzle);
   EXPECT_EQ(board().Cells(1, 0), "6");
 
   // After GET the singles it wrote are cell texts, and they are copied too.
-  click(form->Button5);
+  click(form->clearButton);
   typePuzzle(kEasyPuzzle);
-  click(form->hojo);
-  ASSERT_TRUE(board().autoCandidate);
+  click(form->getButton);
+  ASSERT_TRUE(board().assistMode);
   const std::string withSingles = WithSingles(kEasyPuzzle);
   ASSERT_NE(withSingles, kEasyPuzzle) << "the puzzle has no single to check with";
   press(Qt::Key_C, Qt::ControlModifier);
@@ -187,14 +187,14 @@ TEST_F(PuzzleTransferTest, PasteGivesTheBoardThatTypingGives) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     // Something on the board already: an assist pass, an answer and pencil marks.
-    click(form->Button5);
+    click(form->clearButton);
     typePuzzle(Givens({{0, '1'}, {8, '2'}}));
-    click(form->hojo);
+    click(form->getButton);
     clickCell(4, 0);
     type('3');
     if (c.modesOn) {
-      click(form->CheckBox1);
-      click(form->CheckBox2);
+      click(form->calculatorLayoutBox);
+      click(form->memoModeBox);
     }
     clickCell(6, 2);
     setClipboard(c.clipboard);
@@ -203,8 +203,8 @@ TEST_F(PuzzleTransferTest, PasteGivesTheBoardThatTypingGives) {
 
     EXPECT_EQ(grid().Col(), 6);
     EXPECT_EQ(grid().Row(), 2);
-    EXPECT_EQ(form->CheckBox1->isChecked(), c.modesOn);
-    EXPECT_EQ(form->CheckBox2->isChecked(), c.modesOn);
+    EXPECT_EQ(form->calculatorLayoutBox->isChecked(), c.modesOn);
+    EXPECT_EQ(form->memoModeBox->isChecked(), c.modesOn);
     EXPECT_FALSE(notice().isVisible());
     EXPECT_EQ(clipboardText(), c.clipboard) << "paste leaves the clipboard as it was";
     if (c.puzzle == kClash) {
@@ -217,18 +217,18 @@ TEST_F(PuzzleTransferTest, PasteGivesTheBoardThatTypingGives) {
     CopyBoard(board(), pasted);
 
     // The same puzzle typed in after CLR, with memo mode off while typing.
-    click(form->Button5);
+    click(form->clearButton);
     if (c.modesOn) {
-      click(form->CheckBox2);
+      click(form->memoModeBox);
     }
     typePuzzle(c.puzzle);
     if (c.modesOn) {
-      click(form->CheckBox2);
+      click(form->memoModeBox);
     }
     EXPECT_EQ(BoardDifference(pasted, board()), "");
     if (c.modesOn) {
-      click(form->CheckBox1);
-      click(form->CheckBox2);
+      click(form->calculatorLayoutBox);
+      click(form->memoModeBox);
     }
   }
 }
@@ -250,7 +250,7 @@ TEST_F(PuzzleTransferTest, MalformedTextLeavesTheBoardAndShowsTheNotice) {
       {"10 MB", QString(10 << 20, QLatin1Char('1')), "too long"},
   };
   typePuzzle(Givens({{2, '3'}, {9, '5'}}));
-  click(form->hojo);
+  click(form->getButton);
   clickCell(2, 2);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -309,7 +309,7 @@ TEST_F(PuzzleTransferTest, DroppedTextOrFileIsPastedAndOtherDropsShowTheNotice) 
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    click(form->Button5);
+    click(form->clearButton);
     typePuzzle(Givens({{40, '4'}}));
     notice().hide();
     BoardState before;
@@ -333,10 +333,10 @@ TEST_F(PuzzleTransferTest, DroppedTextOrFileIsPastedAndOtherDropsShowTheNotice) 
     } else {
       EXPECT_FALSE(notice().isVisible());
       EXPECT_EQ(PuzzleTextOf(board()), c.puzzle);
-      EXPECT_FALSE(board().autoCandidate);
+      EXPECT_FALSE(board().assistMode);
       for (int k = 0; k < 81; ++k) {
-        EXPECT_EQ(board().mon[k % 9][k / 9], c.puzzle[k] != '.') << k;
-        EXPECT_EQ(board().myAnswer[k % 9][k / 9], c.puzzle[k] != '.') << k;
+        EXPECT_EQ(board().given[k % 9][k / 9], c.puzzle[k] != '.') << k;
+        EXPECT_EQ(board().typedAnswer[k % 9][k / 9], c.puzzle[k] != '.') << k;
       }
     }
   }

@@ -8,8 +8,8 @@
 #include <memory>
 #include <string_view>
 
-#include "app/board_grid.h"
-#include "app/tform1.h"
+#include "app/board_widget.h"
+#include "app/main_window.h"
 
 namespace kavelt::testing {
 
@@ -17,7 +17,7 @@ namespace kavelt::testing {
 class ShownWindowTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    form = std::make_unique<TForm1>();
+    form = std::make_unique<MainWindow>();
     form->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
     form->activateWindow();
@@ -25,7 +25,7 @@ class ShownWindowTest : public ::testing::Test {
   }
 
   BoardState& board() { return form->board(); }
-  BoardGrid& grid() { return *form->StringGrid1; }
+  BoardWidget& grid() { return *form->boardWidget; }
 
   void press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
     QTest::keyClick(form->windowHandle(), key, modifiers);
@@ -34,13 +34,13 @@ class ShownWindowTest : public ::testing::Test {
   void click(QWidget* widget) { QTest::mouseClick(widget, Qt::LeftButton); }
 
   // The cell's inside in the board widget's coordinates.
-  QRect cellInside(int ACol, int ARow) {
-    const QRect r = grid().cellRect(ACol, ARow);
+  QRect cellInside(int col, int row) {
+    const QRect r = grid().cellRect(col, row);
     return QRect(r.topLeft(), QSize(grid().DefaultColWidth(), grid().DefaultRowHeight()))
         .translated(grid().contentsRect().topLeft());
   }
-  void clickCell(int ACol, int ARow) {
-    QTest::mouseClick(&grid(), Qt::LeftButton, Qt::NoModifier, cellInside(ACol, ARow).center());
+  void clickCell(int col, int row) {
+    QTest::mouseClick(&grid(), Qt::LeftButton, Qt::NoModifier, cellInside(col, row).center());
   }
 
   // Types the puzzle's digits (row by row, anything else is an empty cell) into the board through
@@ -56,8 +56,8 @@ class ShownWindowTest : public ::testing::Test {
   }
 
   // Number of pixels of exactly this colour in the painted cell, its edges left out.
-  int countInCell(int ACol, int ARow, QColor colour) {
-    return count(cellInside(ACol, ARow).adjusted(3, 3, -3, -3), colour);
+  int countInCell(int col, int row, QColor colour) {
+    return count(cellInside(col, row).adjusted(3, 3, -3, -3), colour);
   }
   // Number of pixels of exactly this colour in a rectangle of the painted board.
   int count(const QRect& area, QColor colour) {
@@ -71,7 +71,7 @@ class ShownWindowTest : public ::testing::Test {
     return n;
   }
 
-  std::unique_ptr<TForm1> form;
+  std::unique_ptr<MainWindow> form;
 };
 
 }  // namespace kavelt::testing

@@ -24,9 +24,9 @@
 #include <semaphore>
 #include <string>
 
-#include "app/board_grid.h"
+#include "app/board_widget.h"
 #include "app/fonts.h"
-#include "app/tform1.h"
+#include "app/main_window.h"
 #include "model/rules.h"
 #include "model/solver.h"
 #include "tests/app/shown_window.h"
@@ -65,16 +65,16 @@ TEST_F(WindowTest, StartsWithAnEmptyBoardInEntryMode) {
   for (int c = 0; c < 9; ++c) {
     for (int r = 0; r < 9; ++r) {
       EXPECT_EQ(state.Cells(c, r), "");
-      EXPECT_EQ(state.atai[c][r], "");
-      EXPECT_FALSE(state.mon[c][r]);
-      EXPECT_FALSE(state.myAnswer[c][r]);
+      EXPECT_EQ(state.candidates[c][r], "");
+      EXPECT_FALSE(state.given[c][r]);
+      EXPECT_FALSE(state.typedAnswer[c][r]);
       EXPECT_EQ(state.solution[c][r], "");
     }
   }
-  EXPECT_FALSE(state.autoCandidate);
+  EXPECT_FALSE(state.assistMode);
   EXPECT_FALSE(state.memoMode);
-  EXPECT_FALSE(state.calcLayout);
-  EXPECT_EQ(state.CandidateFontSize, 15);
+  EXPECT_FALSE(state.calculatorLayout);
+  EXPECT_EQ(state.candidateFontSize, 15);
 }
 
 TEST_F(WindowTest, WindowIsStayOnTopWithMinimizeButNoMaximize) {
@@ -85,8 +85,9 @@ TEST_F(WindowTest, WindowIsStayOnTopWithMinimizeButNoMaximize) {
   EXPECT_FALSE(flags.testFlag(Qt::WindowMaximizeButtonHint));
   EXPECT_TRUE(flags.testFlag(Qt::WindowCloseButtonHint));
   // The left column reads GET, CLR, up-up, up, END, then the two check boxes, top to bottom.
-  const QWidget* column[] = {form->hojo,     form->Button5,   form->Button3,  form->Button1,
-                             form->BitBtn22, form->CheckBox1, form->CheckBox2};
+  const QWidget* column[] = {form->getButton,  form->clearButton, form->upTwiceButton,
+                             form->upButton,   form->endButton,   form->calculatorLayoutBox,
+                             form->memoModeBox};
   for (std::size_t i = 1; i < std::size(column); ++i) {
     EXPECT_LT(column[i - 1]->geometry().bottom(), column[i]->geometry().top()) << i;
   }
@@ -108,53 +109,53 @@ TEST_F(WindowTest, ControlsHaveTheirCaptionsPlacesAndFonts) {
     int fontPixels;
   };
   const Control controls[] = {
-      {form->hojo, "GET", {12, 2, 116, 40}, 11},
-      {form->BitBtn22, "END", {28, 324, 74, 36}, 11},
-      {form->Button1, "↑", {41, 229, 48, 46}, 11},
-      {form->Button3, "↑↑", {41, 149, 48, 46}, 11},
-      {form->Button5, "CLR", {9, 81, 116, 40}, 11},
-      {form->CheckBox1, "Calculator layout", {9, 383, 116, 17}, 13},
-      {form->CheckBox2, "memoMode(ﾒﾓ)", {9, 406, 114, 17}, 13},
+      {form->getButton, "GET", {12, 2, 116, 40}, 11},
+      {form->endButton, "END", {28, 324, 74, 36}, 11},
+      {form->upButton, "↑", {41, 229, 48, 46}, 11},
+      {form->upTwiceButton, "↑↑", {41, 149, 48, 46}, 11},
+      {form->clearButton, "CLR", {9, 81, 116, 40}, 11},
+      {form->calculatorLayoutBox, "Calculator layout", {9, 383, 116, 17}, 13},
+      {form->memoModeBox, "memoMode(ﾒﾓ)", {9, 406, 114, 17}, 13},
   };
   for (const Control& c : controls) {
     SCOPED_TRACE(c.caption);
     EXPECT_EQ(c.button->text(), QString::fromUtf8(c.caption));
-    EXPECT_EQ(c.button->parentWidget(), form->Panel2);
+    EXPECT_EQ(c.button->parentWidget(), form->commandColumn);
     EXPECT_EQ(c.button->geometry(), c.geometry);
     EXPECT_EQ(c.button->font().pixelSize(), c.fontPixels);
     EXPECT_FALSE(c.button->isChecked());
   }
   // The left column down to the strip, the strip across the bottom, the board in the rest.
   const QSize client = form->size();
-  EXPECT_EQ(form->Panel2->geometry(), QRect(0, 0, 134, client.height() - 24));
-  EXPECT_EQ(form->Panel1->geometry(), QRect(0, client.height() - 24, client.width(), 24));
-  EXPECT_EQ(form->StringGrid1->geometry(),
+  EXPECT_EQ(form->commandColumn->geometry(), QRect(0, 0, 134, client.height() - 24));
+  EXPECT_EQ(form->dragStrip->geometry(), QRect(0, client.height() - 24, client.width(), 24));
+  EXPECT_EQ(form->boardWidget->geometry(),
             QRect(134, 0, client.width() - 134, client.height() - 24));
   EXPECT_EQ(form->font().pixelSize(), 11);
-  EXPECT_EQ(form->StringGrid1->font().pixelSize(), 32);
-  EXPECT_EQ(form->Panel1->font().pixelSize(), 11);
-  EXPECT_TRUE(form->Panel1->font().italic());
-  EXPECT_FALSE(form->Panel1->text().isEmpty());
+  EXPECT_EQ(form->boardWidget->font().pixelSize(), 32);
+  EXPECT_EQ(form->dragStrip->font().pixelSize(), 11);
+  EXPECT_TRUE(form->dragStrip->font().italic());
+  EXPECT_FALSE(form->dragStrip->text().isEmpty());
   // The strip's text is centred until the window is first shown, then left-justified.
-  EXPECT_EQ(form->Panel1->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignLeft);
-  const TForm1 hidden;
-  EXPECT_EQ(hidden.Panel1->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignHCenter);
+  EXPECT_EQ(form->dragStrip->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignLeft);
+  const MainWindow hidden;
+  EXPECT_EQ(hidden.dragStrip->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignHCenter);
   EXPECT_EQ(hidden.size(), QSize(579, 470));
 }
 
 TEST_F(WindowTest, TabVisitsTheControlsInOrderAndWraps) {
-  ASSERT_EQ(QApplication::focusWidget(), form->StringGrid1);
-  const QWidget* order[] = {form->hojo,      form->BitBtn22,    form->Button1,
-                            form->Button3,   form->Button5,     form->CheckBox1,
-                            form->CheckBox2, form->StringGrid1, form->hojo};
+  ASSERT_EQ(QApplication::focusWidget(), form->boardWidget);
+  const QWidget* order[] = {form->getButton,     form->endButton,   form->upButton,
+                            form->upTwiceButton, form->clearButton, form->calculatorLayoutBox,
+                            form->memoModeBox,   form->boardWidget, form->getButton};
   for (const QWidget* next : order) {
     press(Qt::Key_Tab);
     EXPECT_EQ(QApplication::focusWidget(), next) << next->objectName().toStdString();
   }
   press(Qt::Key_Backtab, Qt::ShiftModifier);
-  EXPECT_EQ(QApplication::focusWidget(), form->StringGrid1);
-  EXPECT_EQ(form->Panel1->focusPolicy(), Qt::NoFocus);
-  EXPECT_EQ(form->Panel2->focusPolicy(), Qt::NoFocus);
+  EXPECT_EQ(QApplication::focusWidget(), form->boardWidget);
+  EXPECT_EQ(form->dragStrip->focusPolicy(), Qt::NoFocus);
+  EXPECT_EQ(form->commandColumn->focusPolicy(), Qt::NoFocus);
   // Tab typed on the board changes no cell.
   for (int c = 0; c < 9; ++c) {
     for (int r = 0; r < 9; ++r) {
@@ -167,8 +168,8 @@ TEST_F(WindowTest, DigitsEnterOrPencilAtTheSelectedCell) {
   clickCell(2, 3);
   type('5');
   EXPECT_EQ(board().Cells(2, 3), "5");
-  EXPECT_TRUE(board().mon[2][3]);
-  EXPECT_TRUE(board().myAnswer[2][3]);
+  EXPECT_TRUE(board().given[2][3]);
+  EXPECT_TRUE(board().typedAnswer[2][3]);
   clickCell(4, 4);
   type('0');
   type('a');
@@ -180,7 +181,7 @@ TEST_F(WindowTest, DigitsEnterOrPencilAtTheSelectedCell) {
         Qt::ControlModifier | Qt::KeypadModifier}) {
     QTest::keyClick(form->windowHandle(), Qt::Key_6, held);
     EXPECT_EQ(board().Cells(4, 4), "") << held.toInt();
-    EXPECT_FALSE(board().mon[4][4]) << held.toInt();
+    EXPECT_FALSE(board().given[4][4]) << held.toInt();
   }
   // Keypad digits act as the digit keys.
   QTest::keyClick(form->windowHandle(), Qt::Key_7, Qt::KeypadModifier);
@@ -188,14 +189,14 @@ TEST_F(WindowTest, DigitsEnterOrPencilAtTheSelectedCell) {
 
   // Ticking memo mode hands the focus back to the board, so typing goes on at (4, 5).
   clickCell(4, 5);
-  click(form->CheckBox2);
+  click(form->memoModeBox);
   ASSERT_TRUE(board().memoMode);
-  EXPECT_EQ(QApplication::focusWidget(), form->StringGrid1);
+  EXPECT_EQ(QApplication::focusWidget(), form->boardWidget);
   type('3');
   type('7');
-  EXPECT_EQ(board().atai[4][5], "37");
+  EXPECT_EQ(board().candidates[4][5], "37");
   type('3');
-  EXPECT_EQ(board().atai[4][5], "7");
+  EXPECT_EQ(board().candidates[4][5], "7");
   EXPECT_EQ(board().Cells(4, 5), "");
 }
 
@@ -232,45 +233,45 @@ TEST_F(WindowTest, DeleteEmptiesTheTextWhileBackspaceClearsTheCell) {
     clickCell(0, r);
     type(static_cast<char>('0' + r));
   }
-  click(form->hojo);
-  ASSERT_TRUE(board().autoCandidate);
+  click(form->getButton);
+  ASSERT_TRUE(board().assistMode);
   ASSERT_EQ(board().Cells(0, 0), "9");
-  ASSERT_EQ(board().atai[0][0], "9");
+  ASSERT_EQ(board().candidates[0][0], "9");
   clickCell(0, 0);
   press(Qt::Key_Delete);
   EXPECT_EQ(board().Cells(0, 0), "");
-  EXPECT_EQ(board().atai[0][0], "9") << "Delete keeps the candidate list";
-  EXPECT_FALSE(board().mon[0][0]);
+  EXPECT_EQ(board().candidates[0][0], "9") << "Delete keeps the candidate list";
+  EXPECT_FALSE(board().given[0][0]);
 
   // A typed answer keeps its flags, and its peers get nothing back. Row r holds its digit r in
   // column 0, so (4, 3) lacks 3 and, once 5 is typed into (4, 4), 5.
   clickCell(4, 4);
   type('5');
-  ASSERT_EQ(board().atai[4][3], "1246789");
+  ASSERT_EQ(board().candidates[4][3], "1246789");
   press(Qt::Key_Delete);
   EXPECT_EQ(board().Cells(4, 4), "");
-  EXPECT_TRUE(board().mon[4][4]);
-  EXPECT_TRUE(board().myAnswer[4][4]);
-  EXPECT_EQ(board().atai[4][3], "1246789");  // no candidate upkeep on Delete
+  EXPECT_TRUE(board().given[4][4]);
+  EXPECT_TRUE(board().typedAnswer[4][4]);
+  EXPECT_EQ(board().candidates[4][3], "1246789");  // no candidate upkeep on Delete
 
   press(Qt::Key_Backspace);
-  EXPECT_FALSE(board().mon[4][4]);
-  EXPECT_FALSE(board().myAnswer[4][4]);
-  EXPECT_EQ(board().atai[4][4], "12356789");
-  EXPECT_EQ(board().atai[4][3], "12456789");
+  EXPECT_FALSE(board().given[4][4]);
+  EXPECT_FALSE(board().typedAnswer[4][4]);
+  EXPECT_EQ(board().candidates[4][4], "12356789");
+  EXPECT_EQ(board().candidates[4][3], "12456789");
 }
 
 TEST_F(WindowTest, ClrEmptiesTheBoardAndEndsAssistMode) {
   typePuzzle(kPuzzle);
-  click(form->hojo);
-  ASSERT_TRUE(board().autoCandidate);
-  click(form->Button5);
-  EXPECT_FALSE(board().autoCandidate);
+  click(form->getButton);
+  ASSERT_TRUE(board().assistMode);
+  click(form->clearButton);
+  EXPECT_FALSE(board().assistMode);
   for (int c = 0; c < 9; ++c) {
     for (int r = 0; r < 9; ++r) {
       EXPECT_EQ(board().Cells(c, r), "");
-      EXPECT_EQ(board().atai[c][r], "");
-      EXPECT_FALSE(board().mon[c][r]);
+      EXPECT_EQ(board().candidates[c][r], "");
+      EXPECT_FALSE(board().given[c][r]);
     }
   }
 }
@@ -305,10 +306,10 @@ TEST_F(WindowTest, UnsolvableBoardShowsAPlainBoxInFrontUnderTheBusyCursor) {
     box->button(QMessageBox::Ok)->click();
   });
   boxWatch.start(0);
-  click(form->hojo);
+  click(form->getButton);
   EXPECT_TRUE(seen);
   EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
-  EXPECT_TRUE(board().autoCandidate);
+  EXPECT_TRUE(board().assistMode);
 }
 
 // Counts the paint events of a widget.
@@ -348,7 +349,7 @@ TEST_F(WindowTest, ASlowSolveKeepsPaintingAndHoldsInputUntilThePassEnds) {
     int paintsAtInput = 0;
     int turnsSinceInput = 0;
     Qt::CursorShape cursor = Qt::ArrowCursor;
-    bool autoCandidate = true;
+    bool assistMode = true;
     int col = -1, row = -1;
     std::string cell = "?";
     bool dropAccepted = true;
@@ -387,8 +388,8 @@ TEST_F(WindowTest, ASlowSolveKeepsPaintingAndHoldsInputUntilThePassEnds) {
       QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &dropped, Qt::LeftButton, Qt::NoModifier);
       QCoreApplication::sendEvent(&grid(), &drop);
       seen.dropAccepted = enter.isAccepted() || drop.isAccepted();
-      form->Button5->click();
-      form->hojo->click();
+      form->clearButton->click();
+      form->getButton->click();
       seen.cellAfterCommands = board().Cells(0, 0);
       return;
     }
@@ -398,21 +399,21 @@ TEST_F(WindowTest, ASlowSolveKeepsPaintingAndHoldsInputUntilThePassEnds) {
     duringPass.stop();
     const QCursor* cursor = QGuiApplication::overrideCursor();
     seen.cursor = cursor != nullptr ? cursor->shape() : Qt::ArrowCursor;
-    seen.autoCandidate = board().autoCandidate;
+    seen.assistMode = board().assistMode;
     seen.col = grid().Col();
     seen.row = grid().Row();
     seen.cell = board().Cells(4, 4);
     letGo.release();
   });
   duringPass.start(0);
-  click(form->hojo);
+  click(form->getButton);
   duringPass.stop();
   letGo.release();
 
   ASSERT_TRUE(seen.inputSent) << "no event loop turned during the solve";
   EXPECT_GT(counter.paints, seen.paintsAtInput);
   EXPECT_EQ(seen.cursor, Qt::WaitCursor);
-  EXPECT_FALSE(seen.autoCandidate);
+  EXPECT_FALSE(seen.assistMode);
   EXPECT_EQ(seen.col, 0);
   EXPECT_EQ(seen.row, 0);
   EXPECT_EQ(seen.cell, "");
@@ -420,8 +421,8 @@ TEST_F(WindowTest, ASlowSolveKeepsPaintingAndHoldsInputUntilThePassEnds) {
   EXPECT_EQ(seen.cellAfterCommands, "5");
 
   // The pass has ended, the input has not run yet.
-  EXPECT_TRUE(board().autoCandidate);
-  EXPECT_TRUE(board().mon[0][0]);
+  EXPECT_TRUE(board().assistMode);
+  EXPECT_TRUE(board().given[0][0]);
   EXPECT_EQ(board().solution[0][0], "5");
   EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
   EXPECT_EQ(board().Cells(4, 4), "");
@@ -430,17 +431,17 @@ TEST_F(WindowTest, ASlowSolveKeepsPaintingAndHoldsInputUntilThePassEnds) {
   EXPECT_EQ(grid().Col(), 4);
   EXPECT_EQ(grid().Row(), 4);
   EXPECT_EQ(board().Cells(4, 4), "7");
-  EXPECT_TRUE(board().myAnswer[4][4]);  // typed after the pass: an answer, not a given
-  EXPECT_EQ(board().atai[4][3].find('7'), std::string::npos);
+  EXPECT_TRUE(board().typedAnswer[4][4]);  // typed after the pass: an answer, not a given
+  EXPECT_EQ(board().candidates[4][3].find('7'), std::string::npos);
 }
 
 TEST_F(WindowTest, UpButtonsMoveTheWindowUpWithoutLimit) {
   ASSERT_EQ(form->Top(), 0);
   const QSize size = form->size();
-  click(form->Button1);
+  click(form->upButton);
   EXPECT_EQ(form->Top(), -100);
-  click(form->Button3);
-  click(form->Button3);
+  click(form->upTwiceButton);
+  click(form->upTwiceButton);
   EXPECT_EQ(form->Top(), -500);
   EXPECT_EQ(form->Left(), 0);
   EXPECT_EQ(form->size(), size);
@@ -479,8 +480,8 @@ TEST_F(WindowTest, ShrinkingStopsAtTheDesignSize) {
   form->setHeight(100);
   form->setWidth(100);
   ASSERT_EQ(form->size(), QSize(579, 470));
-  for (QWidget* control : form->Panel2->findChildren<QWidget*>()) {
-    EXPECT_TRUE(form->Panel2->contentsRect().contains(control->geometry()))
+  for (QWidget* control : form->commandColumn->findChildren<QWidget*>()) {
+    EXPECT_TRUE(form->commandColumn->contentsRect().contains(control->geometry()))
         << control->metaObject()->className();
   }
   const QRect client = grid().contentsRect();
@@ -530,8 +531,8 @@ TEST_F(WindowTest, ConflictBeforeGetIsRedOtherDigitsBlack) {
 TEST_F(WindowTest, TheSelectedCellStaysMarkedWhenTheBoardLosesTheFocus) {
   const QColor selection(176, 224, 255);
   clickCell(6, 2);
-  click(form->Button5);
-  ASSERT_NE(QApplication::focusWidget(), form->StringGrid1);
+  click(form->clearButton);
+  ASSERT_NE(QApplication::focusWidget(), form->boardWidget);
   EXPECT_GT(countInCell(6, 2, selection), 0);
   EXPECT_EQ(countInCell(0, 0, selection), 0);
   // The arrows still move it once the board has the focus again.
@@ -544,8 +545,8 @@ TEST_F(WindowTest, TheSelectedCellStaysMarkedWhenTheBoardLosesTheFocus) {
 TEST_F(WindowTest, AfterGetARightAnswerIsBlueAndAWrongOneRed) {
   const std::string_view puzzle = kPuzzle;
   typePuzzle(puzzle);
-  click(form->hojo);
-  ASSERT_TRUE(board().autoCandidate);
+  click(form->getButton);
+  ASSERT_TRUE(board().assistMode);
 
   // Two cells that are still empty after the pass.
   int found = 0;
@@ -579,12 +580,12 @@ TEST_F(WindowTest, AfterGetARightAnswerIsBlueAndAWrongOneRed) {
 TEST_F(WindowTest, AfterAFailedGetAnswersAreJudgedOnlyByConflicts) {
   for (const bool earlierSuccess : {false, true}) {
     SCOPED_TRACE(earlierSuccess ? "after a solved puzzle and CLR" : "no solve ever succeeded");
-    click(form->Button5);
+    click(form->clearButton);
     if (earlierSuccess) {
       typePuzzle(kPuzzle);
-      click(form->hojo);
+      click(form->getButton);
       ASSERT_NE(board().solution[6][6], "");
-      click(form->Button5);
+      click(form->clearButton);
     }
     // Column 0 holds 1..8 below (0, 0) and row 0 holds 9: (0, 0) has no candidate left.
     for (int r = 1; r <= 8; ++r) {
@@ -600,9 +601,9 @@ TEST_F(WindowTest, AfterAFailedGetAnswersAreJudgedOnlyByConflicts) {
       messageShown = true;
       box->button(QMessageBox::Ok)->click();
     });
-    click(form->hojo);
+    click(form->getButton);
     ASSERT_TRUE(messageShown);
-    ASSERT_TRUE(board().autoCandidate);
+    ASSERT_TRUE(board().assistMode);
 
     // (5, 5) repeats the 5 of (0, 5); (6, 6) gets a digit that clashes with nothing and that
     // the earlier puzzle's solution, if any, has not there.
@@ -625,11 +626,11 @@ TEST_F(WindowTest, AfterAFailedGetAnswersAreJudgedOnlyByConflicts) {
 
 TEST_F(WindowTest, CandidatesSitInTheirSlotsInBothLayouts) {
   clickCell(4, 4);
-  click(form->CheckBox2);
+  click(form->memoModeBox);
   type('1');
   type('9');
   clickCell(0, 0);
-  ASSERT_EQ(board().atai[4][4], "19");
+  ASSERT_EQ(board().candidates[4][4], "19");
 
   // The mini-grid's slots, a few pixels inside their edges (the exact edges are the painter's).
   const QRect cell = cellInside(4, 4);
@@ -647,8 +648,8 @@ TEST_F(WindowTest, CandidatesSitInTheirSlotsInBothLayouts) {
   EXPECT_EQ(darkPixels(slot(2, 0)), 0);
   EXPECT_EQ(darkPixels(slot(1, 1)), 0);
 
-  click(form->CheckBox1);  // calculator layout: 7 8 9 on top
-  ASSERT_TRUE(board().calcLayout);
+  click(form->calculatorLayoutBox);  // calculator layout: 7 8 9 on top
+  ASSERT_TRUE(board().calculatorLayout);
   EXPECT_GT(darkPixels(slot(0, 2)), 0);  // 1 bottom left
   EXPECT_GT(darkPixels(slot(2, 0)), 0);  // 9 top right
   EXPECT_EQ(darkPixels(slot(0, 0)), 0);
@@ -656,11 +657,11 @@ TEST_F(WindowTest, CandidatesSitInTheirSlotsInBothLayouts) {
 }
 
 TEST(WindowEnd, EndLeavesTheEventLoopWithStatusZero) {
-  TForm1 form;
+  MainWindow form;
   form.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
   form.board().setCells(0, 0, "5");
-  QTimer::singleShot(0, &form, [&] { QTest::mouseClick(form.BitBtn22, Qt::LeftButton); });
+  QTimer::singleShot(0, &form, [&] { QTest::mouseClick(form.endButton, Qt::LeftButton); });
   QTimer watchdog;
   watchdog.setSingleShot(true);
   QObject::connect(&watchdog, &QTimer::timeout, [] { QCoreApplication::exit(7); });
@@ -711,21 +712,21 @@ TEST(StartSize, FollowsTheVirtualScreenHeight) {
   ASSERT_NE(layout, nullptr) << name;
   ASSERT_EQ(VirtualScreenHeight(), layout->virtualHeight);
 
-  TForm1 form;
-  EXPECT_EQ(form.RITU, 0);
+  MainWindow form;
+  EXPECT_EQ(form.startScale, 0);
   form.move(300, 200);
   form.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
-  EXPECT_EQ(form.RITU, layout->ritu);
+  EXPECT_EQ(form.startScale, layout->ritu);
   EXPECT_EQ(form.Height(), layout->height);
   EXPECT_EQ(form.Width(), layout->width);
   EXPECT_EQ(form.Left(), 0);
   EXPECT_EQ(form.Top(), 0);
   // The cells were fitted to the final size.
-  EXPECT_EQ(form.StringGrid1->DefaultColWidth(),
-            (form.StringGrid1->contentsRect().width() - 10) / 9);
-  EXPECT_EQ(form.StringGrid1->DefaultRowHeight(),
-            (form.StringGrid1->contentsRect().height() - 10) / 9);
+  EXPECT_EQ(form.boardWidget->DefaultColWidth(),
+            (form.boardWidget->contentsRect().width() - 10) / 9);
+  EXPECT_EQ(form.boardWidget->DefaultRowHeight(),
+            (form.boardWidget->contentsRect().height() - 10) / 9);
 }
 
 // Where a device-pixel measure is a whole number of logical pixels the window covers exactly that
@@ -750,7 +751,7 @@ TEST(DisplayScale, WindowMeasuresAreExactInDevicePixels) {
   if (std::getenv("KAVELT_TEST_LAYOUT") == nullptr) {
     GTEST_SKIP() << "needs KAVELT_TEST_LAYOUT and its offscreen layout (see CMakeLists.txt)";
   }
-  TForm1 form;
+  MainWindow form;
   form.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
   const qreal ratio = form.devicePixelRatioF();
@@ -759,22 +760,22 @@ TEST(DisplayScale, WindowMeasuresAreExactInDevicePixels) {
     return std::array<double, 4>{outer.left() * ratio, outer.top() * ratio, outer.width() * ratio,
                                  outer.height() * ratio};
   };
-  const int startWidth = static_cast<int>(form.RITU * 700);
-  const int startHeight = static_cast<int>(form.RITU * 600);
+  const int startWidth = static_cast<int>(form.startScale * 700);
+  const int startHeight = static_cast<int>(form.startScale * 600);
   ASSERT_EQ(form.Width(), startWidth);
   ASSERT_EQ(form.Height(), startHeight);
   ExpectCovers(covered()[2], startWidth, ratio, true, "start width");
   ExpectCovers(covered()[3], startHeight, ratio, true, "start height");
 
-  QTest::mouseClick(form.Button1, Qt::LeftButton);
+  QTest::mouseClick(form.upButton, Qt::LeftButton);
   EXPECT_EQ(form.Top(), -100);
   ExpectCovers(covered()[1], -100, ratio, false, "after up");
-  QTest::mouseClick(form.Button3, Qt::LeftButton);
-  QTest::mouseClick(form.Button3, Qt::LeftButton);
+  QTest::mouseClick(form.upTwiceButton, Qt::LeftButton);
+  QTest::mouseClick(form.upTwiceButton, Qt::LeftButton);
   EXPECT_EQ(form.Top(), -500);
   ExpectCovers(covered()[1], -500, ratio, false, "after up-up twice");
   for (int i = 0; i < 10; ++i) {
-    QTest::mouseClick(form.Button1, Qt::LeftButton);
+    QTest::mouseClick(form.upButton, Qt::LeftButton);
   }
   EXPECT_EQ(form.Top(), -1500);
   ExpectCovers(covered()[1], -1500, ratio, false, "after ten more clicks on up");
@@ -787,8 +788,8 @@ TEST(DisplayScale, WindowMeasuresAreExactInDevicePixels) {
   EXPECT_EQ(form.Height(), 1000);
   ExpectCovers(covered()[2], 1200, ratio, true, "capped width");
   ExpectCovers(covered()[3], 1000, ratio, true, "capped height");
-  EXPECT_EQ(form.StringGrid1->DefaultColWidth(),
-            (form.StringGrid1->contentsRect().width() - 10) / 9);
+  EXPECT_EQ(form.boardWidget->DefaultColWidth(),
+            (form.boardWidget->contentsRect().width() - 10) / 9);
 }
 
 // Bounding box of the dark pixels in a device-pixel rectangle of an image (empty when none).
@@ -827,16 +828,16 @@ TEST(BoardScale, GeometryFollowsTheDevicePixelRatio) {
   if (std::getenv("KAVELT_TEST_LAYOUT") == nullptr) {
     GTEST_SKIP() << "needs KAVELT_TEST_LAYOUT and its offscreen layout (see CMakeLists.txt)";
   }
-  TForm1 form;
+  MainWindow form;
   form.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
-  BoardGrid& grid = *form.StringGrid1;
+  BoardWidget& grid = *form.boardWidget;
   const qreal r = grid.devicePixelRatioF();
   ASSERT_GT(r, 1);
-  form.board().atai[4][4] = "123456789";  // candidates, away from every box line
-  form.board().atai[4][1] = "8";
+  form.board().candidates[4][4] = "123456789";  // candidates, away from every box line
+  form.board().candidates[4][1] = "8";
   form.board().setCells(1, 4, "8");  // a given in large type
-  form.board().mon[1][4] = true;
+  form.board().given[1][4] = true;
   const QImage image = grid.grab().toImage().convertToFormat(QImage::Format_RGB32);
   ASSERT_EQ(image.size(), (QSizeF(grid.size()) * r).toSize());
 
@@ -905,9 +906,9 @@ TEST(BoardScale, GeometryFollowsTheDevicePixelRatio) {
   // Font sizes: 15 points for candidates and row height div 2 points for digits, at 96 dpi, in
   // device pixels times the ratio. The ink of an "8" is compared with one drawn at that size: its
   // width for the candidate, which its slot clips at the top and bottom, its height for the digit.
-  const auto ink = [&](int ACol, int ARow) {
-    return InkBox(image, QRect(QPoint(dev(colLeft(ACol)) + 2, dev(rowTop(ARow)) + 2),
-                               QPoint(dev(colLeft(ACol) + cw) - 3, dev(rowTop(ARow) + rh) - 3)))
+  const auto ink = [&](int col, int row) {
+    return InkBox(image, QRect(QPoint(dev(colLeft(col)) + 2, dev(rowTop(row)) + 2),
+                               QPoint(dev(colLeft(col) + cw) - 3, dev(rowTop(row) + rh) - 3)))
         .size();
   };
   EXPECT_NEAR(ink(4, 1).width(), ReferenceInk("8", qRound(20 * r)).width(), 1);

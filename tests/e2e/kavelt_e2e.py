@@ -18,8 +18,8 @@ from a11y_bus import read_application, start_accessibility_bus  # noqa: E402
 MAIN = "^Kavelt$"
 BOX = "^メッセージ$"
 
-# Left column of the main window, in client pixels at 96 dpi: Panel2 is 134 wide; GET at (12, 2)
-# 116 x 40; END at (28, 324) 74 x 36. The bottom strip Panel1 is 24 high.
+# Left column of the main window, in client pixels at 96 dpi: commandColumn is 134 wide; GET at (12, 2)
+# 116 x 40; END at (28, 324) 74 x 36. The bottom strip dragStrip is 24 high.
 PANEL2_WIDTH = 134
 GET_CENTRE = (12 + 58, 2 + 20)
 END_CENTRE = (28 + 37, 324 + 18)

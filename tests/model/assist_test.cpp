@@ -21,7 +21,7 @@ constexpr std::string_view kPuzzle =
 constexpr std::string_view kSolution =
     "534678912672195348198342567859761423426853791713924856961537284287419635345286179";
 
-// The first completion of the empty board in search order: one line per column (ACol), its
+// The first completion of the empty board in search order: one line per column (col), its
 // cells from the top row down.
 constexpr std::string_view kEmptyBoardFirstCompletionByColumn =
     "123456789"
@@ -44,24 +44,24 @@ class AssistPassTest : public ::testing::Test {
 TEST_F(AssistPassTest, SolvablePuzzleFixesDigitsListsCandidatesAndKeepsTheSolution) {
   LoadPuzzle(board, kPuzzle);
   board.setCells(2, 0, "4");  // a typed answer becomes a given
-  board.mon[2][0] = board.myAnswer[2][0] = true;
-  board.atai[3][0] = "12";  // a pencilled list is replaced
+  board.given[2][0] = board.typedAnswer[2][0] = true;
+  board.candidates[3][0] = "12";  // a pencilled list is replaced
   rec.events.clear();
 
   RunAssistPass(board, rec);
 
   EXPECT_EQ(rec.screenEvents(), (std::vector<std::string>{"busy", "default", "repaint"}));
-  EXPECT_TRUE(board.autoCandidate);
+  EXPECT_TRUE(board.assistMode);
   EXPECT_EQ(BoardAsRows(board.solution), kSolution);
   EXPECT_EQ(board.work, board.solution);
   EXPECT_TRUE(board.solutionValid);
-  EXPECT_TRUE(board.mon[2][0]);
-  EXPECT_FALSE(board.myAnswer[2][0]);
-  EXPECT_TRUE(board.mon[0][0]);
+  EXPECT_TRUE(board.given[2][0]);
+  EXPECT_FALSE(board.typedAnswer[2][0]);
+  EXPECT_TRUE(board.given[0][0]);
   // (3, 0) sees 5 3 4 7 in its row, 1 9 8 in its column, 1 9 5 in its box: 2 and 6 remain.
-  EXPECT_EQ(board.atai[3][0], "26");
+  EXPECT_EQ(board.candidates[3][0], "26");
   EXPECT_EQ(board.Cells(3, 0), "");
-  EXPECT_FALSE(board.mon[3][0]);
+  EXPECT_FALSE(board.given[3][0]);
 }
 
 TEST_F(AssistPassTest, SinglesAreWrittenOncePerPassAndFilledWaveByWave) {
@@ -72,11 +72,11 @@ TEST_F(AssistPassTest, SinglesAreWrittenOncePerPassAndFilledWaveByWave) {
   int singles = 0;
   for (int c = 0; c < 9; ++c) {
     for (int r = 0; r < 9; ++r) {
-      if (board.atai[c][r].size() == 1) {
+      if (board.candidates[c][r].size() == 1) {
         ++singles;
-        EXPECT_EQ(board.Cells(c, r), board.atai[c][r]);
-        EXPECT_FALSE(board.mon[c][r]);
-      } else if (!board.atai[c][r].empty()) {
+        EXPECT_EQ(board.Cells(c, r), board.candidates[c][r]);
+        EXPECT_FALSE(board.given[c][r]);
+      } else if (!board.candidates[c][r].empty()) {
         EXPECT_EQ(board.Cells(c, r), "");
       }
     }
@@ -92,7 +92,7 @@ TEST_F(AssistPassTest, SinglesAreWrittenOncePerPassAndFilledWaveByWave) {
     for (int k = 0; k < 81; ++k) {
       if (before[k] != '.') {
         EXPECT_EQ(after[k], before[k]);
-        EXPECT_TRUE(board.mon[k % 9][k / 9]);
+        EXPECT_TRUE(board.given[k % 9][k / 9]);
       }
     }
     before = after;
@@ -117,13 +117,13 @@ TEST_F(AssistPassTest, ASingleDoesNotCascadeWithinOnePass) {
              ".........");
   RunAssistPass(board, rec);
   EXPECT_EQ(board.Cells(0, 0), "8");
-  EXPECT_EQ(board.atai[0][0], "8");
+  EXPECT_EQ(board.candidates[0][0], "8");
   EXPECT_EQ(board.Cells(1, 0), "");
-  EXPECT_EQ(board.atai[1][0], "89");
+  EXPECT_EQ(board.candidates[1][0], "89");
 
   RunAssistPass(board, rec);
-  EXPECT_TRUE(board.mon[0][0]);
-  EXPECT_EQ(board.atai[1][0], "9");
+  EXPECT_TRUE(board.given[0][0]);
+  EXPECT_EQ(board.candidates[1][0], "9");
   EXPECT_EQ(board.Cells(1, 0), "9");
 }
 
@@ -149,14 +149,14 @@ TEST_F(AssistPassTest, EmptyFixedCellsGetTheirListAndTheirSingle) {
     if (!c.rows.empty()) {
       LoadPuzzle(board, c.rows);
     }
-    board.mon[0][0] = true;  // typed (or given) and then deleted
-    board.myAnswer[0][0] = c.answer;
+    board.given[0][0] = true;  // typed (or given) and then deleted
+    board.typedAnswer[0][0] = c.answer;
 
     RunAssistPass(board, rec);
 
-    EXPECT_TRUE(board.mon[0][0]);
-    EXPECT_EQ(board.myAnswer[0][0], c.answer);
-    EXPECT_EQ(board.atai[0][0], c.list);
+    EXPECT_TRUE(board.given[0][0]);
+    EXPECT_EQ(board.typedAnswer[0][0], c.answer);
+    EXPECT_EQ(board.candidates[0][0], c.list);
     EXPECT_EQ(board.Cells(0, 0), c.text);
   }
 }
@@ -165,9 +165,9 @@ TEST_F(AssistPassTest, EmptyBoardGetsFullListsAndTheFirstCompletion) {
   RunAssistPass(board, rec);
   for (int c = 0; c < 9; ++c) {
     for (int r = 0; r < 9; ++r) {
-      EXPECT_EQ(board.atai[c][r], "123456789");
+      EXPECT_EQ(board.candidates[c][r], "123456789");
       EXPECT_EQ(board.Cells(c, r), "");
-      EXPECT_FALSE(board.mon[c][r]);
+      EXPECT_FALSE(board.given[c][r]);
     }
   }
   for (int c = 0; c < 9; ++c) {
@@ -189,8 +189,8 @@ TEST_F(AssistPassTest, FullBoardIsTakenAsItStandsConflictsAndAll) {
   EXPECT_EQ(CellsAsRows(board), rows);
   for (int c = 0; c < 9; ++c) {
     for (int r = 0; r < 9; ++r) {
-      EXPECT_TRUE(board.mon[c][r]);
-      EXPECT_EQ(board.atai[c][r], "");
+      EXPECT_TRUE(board.given[c][r]);
+      EXPECT_EQ(board.candidates[c][r], "");
     }
   }
 }
@@ -218,11 +218,11 @@ TEST_F(AssistPassTest, UnsolvableBoardShowsTheMessageKeepsTheOldSolutionAndStill
   EXPECT_EQ(rec.screenEvents(),
             (std::vector<std::string>{"busy", "message", "default", "repaint"}));
   EXPECT_EQ(rec.messages, std::vector<std::string>{kUnsolvableMessage});
-  EXPECT_EQ(board.atai[0][0], "");
+  EXPECT_EQ(board.candidates[0][0], "");
   EXPECT_EQ(board.Cells(0, 0), "");
   EXPECT_EQ(board.solution, oldSolution);
   EXPECT_EQ(BoardAsRows(board.work), CellsAsRows(board));
-  EXPECT_TRUE(board.autoCandidate);
+  EXPECT_TRUE(board.assistMode);
 }
 
 // Answers may be judged against the solution only while it completes the puzzle on the board.
@@ -267,14 +267,14 @@ TEST_F(AssistPassTest, OnlyACompletionOfTheBoardOnItJudgesAnswers) {
         continue;
       }
       // A new puzzle typed over the old one, without CLR: the flag stays as the last pass left it.
-      for (auto& column : b.atai) {
+      for (auto& column : b.candidates) {
         column.fill("");
       }
       LoadPuzzle(b, step == kSolvable
                         ? kPuzzle
                         : (step == kClashingFull ? std::string_view(clashingFull) : kUnsolvable));
       RunAssistPass(b, ui);
-      EXPECT_TRUE(b.autoCandidate);
+      EXPECT_TRUE(b.assistMode);
     }
     EXPECT_EQ(b.solutionValid, c.valid);
     for (const bool atMessage : ui.validAtMessage) {
@@ -313,7 +313,7 @@ class ThreadedSolveUi : public Recorder {
  public:
   void runSolveStep(const std::function<void()>& step) override {
     events.push_back("solve step");
-    autoCandidateDuringStep = board->autoCandidate;
+    autoCandidateDuringStep = board->assistMode;
     cellsDuringStep = CellsAsRows(*board);
     workDuringStep = BoardAsRows(board->work);
     inStep = true;
@@ -381,7 +381,7 @@ TEST(AssistPassSolveStep, TheSolverRunsInsideTheStepBetweenTheCopyAndTheMessage)
     EXPECT_EQ(ui.screenEvents(), expected);
     EXPECT_EQ(board.work, reference.work);
     EXPECT_EQ(board.solution, reference.solution);
-    EXPECT_TRUE(board.autoCandidate);
+    EXPECT_TRUE(board.assistMode);
   }
 }
 

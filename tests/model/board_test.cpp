@@ -20,17 +20,17 @@ TEST(BoardState, StartsEmptyInEntryMode) {
   for (int c = 0; c < 9; ++c) {
     for (int r = 0; r < 9; ++r) {
       EXPECT_EQ(board.Cells(c, r), "");
-      EXPECT_EQ(board.atai[c][r], "");
-      EXPECT_FALSE(board.mon[c][r]);
-      EXPECT_FALSE(board.myAnswer[c][r]);
+      EXPECT_EQ(board.candidates[c][r], "");
+      EXPECT_FALSE(board.given[c][r]);
+      EXPECT_FALSE(board.typedAnswer[c][r]);
       EXPECT_EQ(board.solution[c][r], "");
       EXPECT_EQ(board.work[c][r], "");
     }
   }
-  EXPECT_FALSE(board.autoCandidate);
+  EXPECT_FALSE(board.assistMode);
   EXPECT_FALSE(board.solutionValid);
   EXPECT_FALSE(board.memoMode);
-  EXPECT_FALSE(board.calcLayout);
+  EXPECT_FALSE(board.calculatorLayout);
 }
 
 TEST(BoardState, EveryCellWriteRepaintsThatCellEvenWithTheSameValue) {
@@ -49,15 +49,15 @@ TEST(ClearBoardTest, AfterGetEmptiesTheBoardButKeepsSolutionWorkAndModes) {
   board.setObserver(&rec);
   LoadPuzzle(board, kPuzzle);
   board.memoMode = true;
-  board.calcLayout = true;
-  board.CandidateFontSize = 15;
+  board.calculatorLayout = true;
+  board.candidateFontSize = 15;
   RunAssistPass(board, rec);
   const TBoard solution = board.solution;
   const TBoard work = board.work;
   ASSERT_NE(solution[0][0], "");
   ASSERT_TRUE(board.solutionValid);
   board.setCells(2, 0, "4");
-  board.mon[2][0] = board.myAnswer[2][0] = true;
+  board.given[2][0] = board.typedAnswer[2][0] = true;
 
   rec.events.clear();
   ClearBoard(board);
@@ -65,19 +65,19 @@ TEST(ClearBoardTest, AfterGetEmptiesTheBoardButKeepsSolutionWorkAndModes) {
   EXPECT_EQ(CellsAsRows(board), std::string(81, '.'));
   for (int c = 0; c < 9; ++c) {
     for (int r = 0; r < 9; ++r) {
-      EXPECT_EQ(board.atai[c][r], "");
-      EXPECT_FALSE(board.mon[c][r]);
-      EXPECT_FALSE(board.myAnswer[c][r]);
+      EXPECT_EQ(board.candidates[c][r], "");
+      EXPECT_FALSE(board.given[c][r]);
+      EXPECT_FALSE(board.typedAnswer[c][r]);
     }
   }
-  EXPECT_FALSE(board.autoCandidate);
+  EXPECT_FALSE(board.assistMode);
   EXPECT_EQ(board.solution, solution);
   // The kept solution belongs to the cleared puzzle: it judges no answer from now on.
   EXPECT_FALSE(board.solutionValid);
   EXPECT_EQ(board.work, work);
   EXPECT_TRUE(board.memoMode);
-  EXPECT_TRUE(board.calcLayout);
-  EXPECT_EQ(board.CandidateFontSize, 15);
+  EXPECT_TRUE(board.calculatorLayout);
+  EXPECT_EQ(board.candidateFontSize, 15);
   // 81 cell writes, then one whole-board request.
   ASSERT_EQ(rec.events.size(), 82u);
   EXPECT_EQ(rec.events.back(), "repaint");
@@ -91,9 +91,9 @@ TEST(ClearBoardTest, OnAnEmptyBoardOnlyRequestsARepaint) {
   ClearBoard(board);
   EXPECT_EQ(rec.screenEvents(), std::vector<std::string>{"repaint"});
   EXPECT_EQ(CellsAsRows(board), CellsAsRows(before));
-  EXPECT_EQ(board.atai, before.atai);
-  EXPECT_EQ(board.mon, before.mon);
-  EXPECT_EQ(board.autoCandidate, before.autoCandidate);
+  EXPECT_EQ(board.candidates, before.candidates);
+  EXPECT_EQ(board.given, before.given);
+  EXPECT_EQ(board.assistMode, before.assistMode);
 }
 
 }  // namespace

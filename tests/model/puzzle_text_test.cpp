@@ -131,7 +131,7 @@ TEST(PuzzleText, BoardTextIsOneLineRowByRow) {
   BoardState board;
   EXPECT_EQ(PuzzleTextOf(board), std::string(81, '.'));
   LoadPuzzle(board, kPuzzle);
-  board.atai[2][0] = "12";  // candidates are not part of the text
+  board.candidates[2][0] = "12";  // candidates are not part of the text
   const std::string text = PuzzleTextOf(board);
   EXPECT_EQ(text, kPuzzle);
   EXPECT_EQ(CellsAsRows(board), text);

@@ -87,8 +87,8 @@ TEST(HasConflictTest, SameDigitInAPeerConflictsBothWays) {
 
 TEST(HasConflictTest, EmptyCellsAndCandidateListsNeverConflict) {
   BoardState board = With({{0, 4, "5"}, {4, 0, "5"}});
-  EXPECT_FALSE(HasConflict(board, 0, 0));  // empty, though two peers hold 5
-  board.atai[0][2] = std::string("5");     // a list is not a digit
+  EXPECT_FALSE(HasConflict(board, 0, 0));     // empty, though two peers hold 5
+  board.candidates[0][2] = std::string("5");  // a list is not a digit
   EXPECT_FALSE(HasConflict(board, 0, 4));
   EXPECT_FALSE(HasConflict(board, 4, 0));
 }

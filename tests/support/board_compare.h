@@ -16,13 +16,14 @@ inline std::string BoardDifference(const BoardState& a, const BoardState& b) {
       if (a.Cells(c, r) != b.Cells(c, r)) {
         return "cell text '" + a.Cells(c, r) + "' vs '" + b.Cells(c, r) + "'" + where;
       }
-      if (a.atai[c][r] != b.atai[c][r]) {
-        return "candidate list '" + a.atai[c][r] + "' vs '" + b.atai[c][r] + "'" + where;
+      if (a.candidates[c][r] != b.candidates[c][r]) {
+        return "candidate list '" + a.candidates[c][r] + "' vs '" + b.candidates[c][r] + "'" +
+               where;
       }
-      if (a.mon[c][r] != b.mon[c][r]) {
+      if (a.given[c][r] != b.given[c][r]) {
         return "fixed flag" + where;
       }
-      if (a.myAnswer[c][r] != b.myAnswer[c][r]) {
+      if (a.typedAnswer[c][r] != b.typedAnswer[c][r]) {
         return "answer flag" + where;
       }
       if (a.solution[c][r] != b.solution[c][r]) {
@@ -33,16 +34,16 @@ inline std::string BoardDifference(const BoardState& a, const BoardState& b) {
       }
     }
   }
-  if (a.autoCandidate != b.autoCandidate) {
+  if (a.assistMode != b.assistMode) {
     return "assist mode";
   }
   if (a.memoMode != b.memoMode) {
     return "memo mode";
   }
-  if (a.calcLayout != b.calcLayout) {
+  if (a.calculatorLayout != b.calculatorLayout) {
     return "calculator layout";
   }
-  if (a.CandidateFontSize != b.CandidateFontSize) {
+  if (a.candidateFontSize != b.candidateFontSize) {
     return "candidate font size";
   }
   return "";
@@ -55,15 +56,15 @@ inline void CopyBoard(const BoardState& from, BoardState& to) {
       to.setCells(c, r, from.Cells(c, r));
     }
   }
-  to.atai = from.atai;
-  to.mon = from.mon;
-  to.myAnswer = from.myAnswer;
+  to.candidates = from.candidates;
+  to.given = from.given;
+  to.typedAnswer = from.typedAnswer;
   to.solution = from.solution;
   to.work = from.work;
-  to.autoCandidate = from.autoCandidate;
-  to.calcLayout = from.calcLayout;
+  to.assistMode = from.assistMode;
+  to.calculatorLayout = from.calculatorLayout;
   to.memoMode = from.memoMode;
-  to.CandidateFontSize = from.CandidateFontSize;
+  to.candidateFontSize = from.candidateFontSize;
 }
 
 }  // namespace kavelt::testing

@@ -32,9 +32,9 @@ inline void LoadPuzzle(BoardState& board, std::string_view rows) {
 // The cell texts, row by row, '.' for an empty cell.
 inline std::string CellsAsRows(const BoardState& board) {
   std::string out;
-  for (int ARow = 0; ARow < 9; ++ARow) {
-    for (int ACol = 0; ACol < 9; ++ACol) {
-      const std::string& t = board.Cells(ACol, ARow);
+  for (int row = 0; row < 9; ++row) {
+    for (int col = 0; col < 9; ++col) {
+      const std::string& t = board.Cells(col, row);
       out += t.empty() ? std::string(".") : t;
     }
   }
@@ -43,9 +43,9 @@ inline std::string CellsAsRows(const BoardState& board) {
 
 inline std::string BoardAsRows(const TBoard& bd) {
   std::string out;
-  for (int ARow = 0; ARow < 9; ++ARow) {
-    for (int ACol = 0; ACol < 9; ++ACol) {
-      out += bd[ACol][ARow].empty() ? std::string(".") : bd[ACol][ARow];
+  for (int row = 0; row < 9; ++row) {
+    for (int col = 0; col < 9; ++col) {
+      out += bd[col][row].empty() ? std::string(".") : bd[col][row];
     }
   }
   return out;
@@ -54,8 +54,8 @@ inline std::string BoardAsRows(const TBoard& bd) {
 // Records every repaint request and every screen call of the assist pass, in order.
 class Recorder : public BoardObserver, public AssistUi {
  public:
-  void cellWritten(int ACol, int ARow) override {
-    events.push_back("cell " + std::to_string(ACol) + "," + std::to_string(ARow));
+  void cellWritten(int col, int row) override {
+    events.push_back("cell " + std::to_string(col) + "," + std::to_string(row));
   }
   void repaintRequested() override { events.push_back("repaint"); }
   void setBusyCursor() override { events.push_back("busy"); }
@@ -85,14 +85,14 @@ inline std::string BrokenInvariant(const BoardState& board) {
   for (int c = 0; c < 9; ++c) {
     for (int r = 0; r < 9; ++r) {
       const std::string where = " at (" + std::to_string(c) + "," + std::to_string(r) + ")";
-      if (board.myAnswer[c][r] && !board.mon[c][r]) {
+      if (board.typedAnswer[c][r] && !board.given[c][r]) {
         return "answer flag without fixed flag" + where;
       }
       const std::string& text = board.Cells(c, r);
       if (!(text.empty() || (text.size() == 1 && text[0] >= '1' && text[0] <= '9'))) {
         return "cell text '" + text + "'" + where;
       }
-      const std::string& list = board.atai[c][r];
+      const std::string& list = board.candidates[c][r];
       for (std::size_t i = 0; i < list.size(); ++i) {
         if (list[i] < '1' || list[i] > '9' || list.find(list[i], i + 1) != std::string::npos) {
           return "candidate list '" + list + "'" + where;

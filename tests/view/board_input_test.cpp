@@ -24,10 +24,10 @@ class FakeBoardView : public BoardView {
   int Row() const override { return row; }
   int ColCount() const override { return 9; }
   int RowCount() const override { return 9; }
-  void setRow(int ARow) override {
+  void setRow(int newRow) override {
     bool canSelect = true;
-    input->StringGrid1SelectCell(col, ARow, canSelect);
-    row = ARow;
+    input->selectingCell(col, newRow, canSelect);
+    row = newRow;
   }
   void setFocus() override { calls.push_back("focus"); }
   void scrollToFirstColumn() override { calls.push_back("scroll left"); }
@@ -60,10 +60,10 @@ class BoardInputTest : public ::testing::Test {
   // A key that yields a character: key-down first, then the character unless swallowed.
   void type(char16_t ch, std::uint16_t vk) {
     std::uint16_t key = vk;
-    input.StringGrid1KeyDown(key);
+    input.keyDown(key);
     if (key != 0) {
       char16_t k = ch;
-      input.StringGrid1KeyPress(k);
+      input.characterTyped(k);
       EXPECT_EQ(k, 0) << "every character is swallowed";
     }
   }
@@ -72,7 +72,7 @@ class BoardInputTest : public ::testing::Test {
   }
   void backspace() { type(u'\b', kVkBack); }
   std::uint16_t keyDown(std::uint16_t vk) {
-    input.StringGrid1KeyDown(vk);
+    input.keyDown(vk);
     return vk;
   }
   void get() { RunAssistPass(board, rec); }
@@ -87,16 +87,16 @@ TEST_F(BoardInputTest, TypedDigitInAssistModeIsAnAnswerAndLeavesItsPeersLists) {
   LoadPuzzle(board, kPuzzle);
   get();
   ASSERT_EQ(board.Cells(2, 3), "");
-  const auto before = board.atai;
+  const auto before = board.candidates;
   select(2, 3);
   rec.events.clear();
 
   typeDigit('5');
 
   EXPECT_EQ(board.Cells(2, 3), "5");
-  EXPECT_TRUE(board.mon[2][3]);
-  EXPECT_TRUE(board.myAnswer[2][3]);
-  EXPECT_EQ(board.atai[2][3], "");
+  EXPECT_TRUE(board.given[2][3]);
+  EXPECT_TRUE(board.typedAnswer[2][3]);
+  EXPECT_EQ(board.candidates[2][3], "");
   int trimmed = 0;
   for (int i = 0; i < 9; ++i) {
     for (int j = 0; j < 9; ++j) {
@@ -104,12 +104,12 @@ TEST_F(BoardInputTest, TypedDigitInAssistModeIsAnAnswerAndLeavesItsPeersLists) {
         continue;
       const bool peer = i == 2 || j == 3 || (i / 3 == 0 && j / 3 == 1);
       std::string expected = before[i][j];
-      if (peer && board.Cells(i, j).empty() && !board.mon[i][j] &&
+      if (peer && board.Cells(i, j).empty() && !board.given[i][j] &&
           expected.find('5') != std::string::npos) {
         expected.erase(expected.find('5'), 1);
         ++trimmed;
       }
-      EXPECT_EQ(board.atai[i][j], expected) << i << "," << j;
+      EXPECT_EQ(board.candidates[i][j], expected) << i << "," << j;
     }
   }
   EXPECT_GT(trimmed, 0);
@@ -122,14 +122,14 @@ TEST_F(BoardInputTest, SinglesWrittenByGetKeepTheirListWhenAPeerIsTyped) {
   // Find an unfixed single and type its digit into an empty peer in the same column.
   for (int c = 0; c < 9; ++c) {
     for (int r = 0; r < 9; ++r) {
-      if (board.atai[c][r].size() != 1 || board.mon[c][r])
+      if (board.candidates[c][r].size() != 1 || board.given[c][r])
         continue;
       for (int j = 0; j < 9; ++j) {
-        if (board.Cells(c, j).empty() && !board.mon[c][j]) {
-          const std::string single = board.atai[c][r];
+        if (board.Cells(c, j).empty() && !board.given[c][j]) {
+          const std::string single = board.candidates[c][r];
           select(c, j);
           typeDigit(single[0]);
-          EXPECT_EQ(board.atai[c][r], single);
+          EXPECT_EQ(board.candidates[c][r], single);
           EXPECT_EQ(board.Cells(c, r), single);
           return;
         }
@@ -140,16 +140,16 @@ TEST_F(BoardInputTest, SinglesWrittenByGetKeepTheirListWhenAPeerIsTyped) {
 }
 
 TEST_F(BoardInputTest, MemoModeTogglesDigitsAndKeepsTheOrder) {
-  view.input->CheckBox2Click(true);
+  view.input->setMemoMode(true);
   EXPECT_EQ(view.calls, std::vector<std::string>{"focus"});
   EXPECT_TRUE(rec.events.empty()) << "the memo check box asks for no repaint";
   select(4, 4);
-  board.atai[4][4] = "53";
+  board.candidates[4][4] = "53";
   typeDigit('5');
-  EXPECT_EQ(board.atai[4][4], "3");
+  EXPECT_EQ(board.candidates[4][4], "3");
   typeDigit('5');
-  EXPECT_EQ(board.atai[4][4], "35");
-  EXPECT_FALSE(board.mon[4][4]);
+  EXPECT_EQ(board.candidates[4][4], "35");
+  EXPECT_FALSE(board.given[4][4]);
   EXPECT_EQ(board.Cells(4, 4), "");
 }
 
@@ -157,11 +157,11 @@ TEST_F(BoardInputTest, MemoModeOnAGetSingleEmptiesTheTextAndToggles) {
   board.memoMode = true;
   for (auto [typed, list] : {std::pair{'7', ""}, std::pair{'2', "72"}}) {
     board.setCells(1, 1, "7");
-    board.atai[1][1] = "7";
+    board.candidates[1][1] = "7";
     select(1, 1);
     typeDigit(typed);
     EXPECT_EQ(board.Cells(1, 1), "");
-    EXPECT_EQ(board.atai[1][1], list);
+    EXPECT_EQ(board.candidates[1][1], list);
   }
 }
 
@@ -174,14 +174,14 @@ TEST_F(BoardInputTest, MemoModeOnAFixedCellChangesNothing) {
   // A given, a typed digit, and a typed digit emptied by Delete.
   for (const Fixed& f : {Fixed{"4", false}, Fixed{"4", true}, Fixed{"", true}}) {
     board.setCells(6, 2, f.text);
-    board.mon[6][2] = true;
-    board.myAnswer[6][2] = f.answer;
-    board.atai[6][2] = "";
+    board.given[6][2] = true;
+    board.typedAnswer[6][2] = f.answer;
+    board.candidates[6][2] = "";
     select(6, 2);
     rec.events.clear();
     typeDigit('3');
     EXPECT_EQ(board.Cells(6, 2), f.text);
-    EXPECT_EQ(board.atai[6][2], "");
+    EXPECT_EQ(board.candidates[6][2], "");
     EXPECT_TRUE(rec.events.empty());
   }
 }
@@ -189,12 +189,12 @@ TEST_F(BoardInputTest, MemoModeOnAFixedCellChangesNothing) {
 TEST_F(BoardInputTest, TypingOverAGivenMakesItAnAnswer) {
   LoadPuzzle(board, kPuzzle);
   get();
-  ASSERT_TRUE(board.mon[0][0]);
-  ASSERT_FALSE(board.myAnswer[0][0]);
+  ASSERT_TRUE(board.given[0][0]);
+  ASSERT_FALSE(board.typedAnswer[0][0]);
   select(0, 0);
   typeDigit('2');
   EXPECT_EQ(board.Cells(0, 0), "2");
-  EXPECT_TRUE(board.myAnswer[0][0]);
+  EXPECT_TRUE(board.typedAnswer[0][0]);
 }
 
 TEST_F(BoardInputTest, DeleteKeepsTheFlagsWhileBackspaceClearsAndRecomputes) {
@@ -202,30 +202,30 @@ TEST_F(BoardInputTest, DeleteKeepsTheFlagsWhileBackspaceClearsAndRecomputes) {
   get();
   select(2, 0);  // solution digit 4
   typeDigit('4');
-  ASSERT_EQ(board.atai[2][1].find('4'), std::string::npos);  // (2,1) is an empty peer
+  ASSERT_EQ(board.candidates[2][1].find('4'), std::string::npos);  // (2,1) is an empty peer
 
   EXPECT_EQ(keyDown(kVkDelete), 0);
   EXPECT_EQ(board.Cells(2, 0), "");
-  EXPECT_TRUE(board.mon[2][0]);
-  EXPECT_TRUE(board.myAnswer[2][0]);
-  EXPECT_EQ(board.atai[2][0], "");
-  EXPECT_EQ(board.atai[2][1].find('4'), std::string::npos) << "Delete gives nothing back";
+  EXPECT_TRUE(board.given[2][0]);
+  EXPECT_TRUE(board.typedAnswer[2][0]);
+  EXPECT_EQ(board.candidates[2][0], "");
+  EXPECT_EQ(board.candidates[2][1].find('4'), std::string::npos) << "Delete gives nothing back";
 
   board.memoMode = true;
   typeDigit('1');
-  EXPECT_EQ(board.atai[2][0], "") << "still fixed: memo typing is refused";
+  EXPECT_EQ(board.candidates[2][0], "") << "still fixed: memo typing is refused";
   board.memoMode = false;
 
-  board.atai[2][8] = "9";  // a hand-pencilled list on an empty cell is recomputed too
+  board.candidates[2][8] = "9";  // a hand-pencilled list on an empty cell is recomputed too
   backspace();
-  EXPECT_FALSE(board.mon[2][0]);
-  EXPECT_FALSE(board.myAnswer[2][0]);
-  EXPECT_NE(board.atai[2][0].find('4'), std::string::npos);
-  EXPECT_NE(board.atai[2][1].find('4'), std::string::npos);
+  EXPECT_FALSE(board.given[2][0]);
+  EXPECT_FALSE(board.typedAnswer[2][0]);
+  EXPECT_NE(board.candidates[2][0].find('4'), std::string::npos);
+  EXPECT_NE(board.candidates[2][1].find('4'), std::string::npos);
   for (int i = 0; i < 9; ++i) {
     for (int j = 0; j < 9; ++j) {
       if (board.Cells(i, j).empty()) {
-        EXPECT_EQ(board.atai[i][j], CandidatesOf(board, i, j)) << i << "," << j;
+        EXPECT_EQ(board.candidates[i][j], CandidatesOf(board, i, j)) << i << "," << j;
       }
     }
   }
@@ -259,16 +259,16 @@ TEST_F(BoardInputTest, DeleteEmptiesOnlyTheText) {
       typeDigit('9');
     }
     ASSERT_EQ(board.Cells(0, 0), "9");
-    ASSERT_EQ(board.atai[0][0], c.list);
-    const auto lists = board.atai;
+    ASSERT_EQ(board.candidates[0][0], c.list);
+    const auto lists = board.candidates;
     rec.events.clear();
 
     EXPECT_EQ(keyDown(kVkDelete), 0);
 
     EXPECT_EQ(board.Cells(0, 0), "");
-    EXPECT_EQ(board.atai, lists) << "Delete changes no candidate list";
-    EXPECT_EQ(board.mon[0][0], c.fixed);
-    EXPECT_EQ(board.myAnswer[0][0], c.answer);
+    EXPECT_EQ(board.candidates, lists) << "Delete changes no candidate list";
+    EXPECT_EQ(board.given[0][0], c.fixed);
+    EXPECT_EQ(board.typedAnswer[0][0], c.answer);
     EXPECT_EQ(rec.events, (std::vector<std::string>{"cell 0,0", "repaint"}));
   }
 }
@@ -295,16 +295,16 @@ TEST_F(BoardInputTest, TypedDigitIsTrimmedOnlyFromEmptyUnfixedPeers) {
       {"empty cell that is no peer", 7, 0, "1249", "1249"},
   };
   for (const Cell& cell : cells) {
-    ASSERT_EQ(board.atai[cell.c][cell.r], cell.list) << cell.what;
+    ASSERT_EQ(board.candidates[cell.c][cell.r], cell.list) << cell.what;
   }
-  ASSERT_TRUE(board.mon[2][1]);
-  ASSERT_FALSE(board.mon[1][4]);
+  ASSERT_TRUE(board.given[2][1]);
+  ASSERT_FALSE(board.given[1][4]);
   ASSERT_EQ(board.Cells(1, 4), "2");
 
   select(2, 3);
   typeDigit('2');
   for (const Cell& cell : cells) {
-    EXPECT_EQ(board.atai[cell.c][cell.r], cell.after) << cell.what;
+    EXPECT_EQ(board.candidates[cell.c][cell.r], cell.after) << cell.what;
   }
 }
 
@@ -316,23 +316,23 @@ TEST_F(BoardInputTest, BackspaceRecomputesTheListsOfEmptyFixedCellsToo) {
   select(2, 1);
   typeDigit('9');
   keyDown(kVkDelete);
-  ASSERT_TRUE(board.mon[2][1]);
-  ASSERT_EQ(board.atai[2][1], "");
+  ASSERT_TRUE(board.given[2][1]);
+  ASSERT_EQ(board.candidates[2][1], "");
   select(7, 0);
   typeDigit('1');
   backspace();
-  EXPECT_TRUE(board.mon[2][1]) << "Backspace elsewhere leaves the flags alone";
-  EXPECT_EQ(board.atai[2][1], CandidatesOf(board, 2, 1));
-  EXPECT_FALSE(board.atai[2][1].empty());
+  EXPECT_TRUE(board.given[2][1]) << "Backspace elsewhere leaves the flags alone";
+  EXPECT_EQ(board.candidates[2][1], CandidatesOf(board, 2, 1));
+  EXPECT_FALSE(board.candidates[2][1].empty());
 }
 
 TEST_F(BoardInputTest, BeforeGetTypingChangesNoOtherList) {
-  board.atai[0][5] = "123";
+  board.candidates[0][5] = "123";
   select(0, 0);
   typeDigit('1');
   backspace();
-  EXPECT_EQ(board.atai[0][5], "123");
-  EXPECT_EQ(board.atai[0][0], "");
+  EXPECT_EQ(board.candidates[0][5], "123");
+  EXPECT_EQ(board.candidates[0][0], "");
 }
 
 TEST_F(BoardInputTest, EnterMovesDownExceptInTheLastRow) {
@@ -371,16 +371,16 @@ TEST_F(BoardInputTest, OtherCharactersAreSwallowedAndChangeNothing) {
   select(2, 0);
   board.memoMode = false;
   const std::string cells = testing::CellsAsRows(board);
-  const auto lists = board.atai;
-  const auto mon = board.mon;
+  const auto lists = board.candidates;
+  const auto given = board.given;
   for (char16_t ch : {u'0', u'a', u' ', u'\r', u'\x7f', u'\x1b', u'５', u':', u'/', u'\0'}) {
     char16_t key = ch;
-    input.StringGrid1KeyPress(key);
+    input.characterTyped(key);
     EXPECT_EQ(key, 0);
   }
   EXPECT_EQ(testing::CellsAsRows(board), cells);
-  EXPECT_EQ(board.atai, lists);
-  EXPECT_EQ(board.mon, mon);
+  EXPECT_EQ(board.candidates, lists);
+  EXPECT_EQ(board.given, given);
 }
 
 TEST_F(BoardInputTest, SelectingAnyCellButTheLastScrollsBackToTheOrigin) {
@@ -388,17 +388,17 @@ TEST_F(BoardInputTest, SelectingAnyCellButTheLastScrollsBackToTheOrigin) {
                                std::tuple{7, 8, true}, std::tuple{8, 8, false}}) {
     view.calls.clear();
     bool canSelect = true;
-    input.StringGrid1SelectCell(c, r, canSelect);
+    input.selectingCell(c, r, canSelect);
     EXPECT_TRUE(canSelect);
     EXPECT_EQ(view.calls.size(), scrolls ? 2u : 0u) << c << "," << r;
   }
 }
 
 TEST_F(BoardInputTest, CalculatorLayoutBoxFollowsItsStateAndRepaints) {
-  input.CheckBox1Click(true);
-  EXPECT_TRUE(board.calcLayout);
-  input.CheckBox1Click(false);
-  EXPECT_FALSE(board.calcLayout);
+  input.setCalculatorLayout(true);
+  EXPECT_TRUE(board.calculatorLayout);
+  input.setCalculatorLayout(false);
+  EXPECT_FALSE(board.calculatorLayout);
   EXPECT_EQ(rec.events, (std::vector<std::string>{"repaint", "repaint"}));
   EXPECT_TRUE(view.calls.empty());
 }
@@ -423,9 +423,9 @@ TEST_F(BoardInputTest, RandomOperationsKeepTheInvariants) {
     } else if (op < 75) {
       keyDown(kVkReturn);
     } else if (op < 85) {
-      input.CheckBox2Click(pick(2) == 0);
+      input.setMemoMode(pick(2) == 0);
     } else if (op < 88) {
-      input.CheckBox1Click(pick(2) == 0);
+      input.setCalculatorLayout(pick(2) == 0);
     } else if (op < 95) {
       type(static_cast<char16_t>(pick(0x80)), static_cast<std::uint16_t>(pick(0x100)));
     } else if (op < 99) {
@@ -457,15 +457,15 @@ TEST_F(BoardInputTest, EnteringAPuzzleEqualsClrAndTypingEachDigit) {
          testing::Recorder ui;
          RunAssistPass(b, ui);
          b.setCells(8, 8, "3");
-         b.mon[8][8] = b.myAnswer[8][8] = true;
-         b.atai[7][8] = "12";
+         b.given[8][8] = b.typedAnswer[8][8] = true;
+         b.candidates[7][8] = "12";
        }},
       {"memo mode and calculator layout on",
        [](BoardState& b) {
          LoadPuzzle(b, kPuzzle);
-         b.atai[2][0] = "49";
+         b.candidates[2][0] = "49";
          b.memoMode = true;
-         b.calcLayout = true;
+         b.calculatorLayout = true;
        }},
   };
   for (const Start& start : starts) {
@@ -478,15 +478,15 @@ TEST_F(BoardInputTest, EnteringAPuzzleEqualsClrAndTypingEachDigit) {
       typedView.input = &typing;
       ClearBoard(typed);
       const bool memo = typed.memoMode;
-      typing.CheckBox2Click(false);
+      typing.setMemoMode(false);
       for (int k = 0; k < 81; ++k) {
         if (puzzle[k] != '.') {
           typedView.col = k % 9;
           typedView.row = k / 9;
           std::uint16_t key = static_cast<std::uint16_t>(puzzle[k]);
-          typing.StringGrid1KeyDown(key);
+          typing.keyDown(key);
           char16_t ch = static_cast<char16_t>(puzzle[k]);
-          typing.StringGrid1KeyPress(ch);
+          typing.characterTyped(ch);
         }
       }
       typed.memoMode = memo;
@@ -502,7 +502,7 @@ TEST_F(BoardInputTest, EnteringAPuzzleEqualsClrAndTypingEachDigit) {
       EnterPuzzle(pasted, cells);
 
       EXPECT_EQ(BoardDifference(pasted, typed), "");
-      EXPECT_FALSE(pasted.autoCandidate);
+      EXPECT_FALSE(pasted.assistMode);
       EXPECT_EQ(BrokenInvariant(pasted), "");
       ASSERT_FALSE(repaints.events.empty());
       EXPECT_EQ(repaints.events.back(), "repaint");

@@ -19,25 +19,25 @@ using testing::TextOp;
 
 class CellPainterTest : public ::testing::Test {
  protected:
-  CellPainterTest() { board.CandidateFontSize = 15; }
+  CellPainterTest() { board.candidateFontSize = 15; }
 
   Picture Paint(int col, int row, const Rect& r, bool selected = false) {
     canvas.ClearRecord();
-    StringGrid1DrawCell(board, view, canvas, col, row, r, selected);
+    paintCell(board, view, canvas, col, row, r, selected);
     return canvas.picture;
   }
 
   // A digit the user typed.
   void Answer(int col, int row, const std::string& digit) {
     board.setCells(col, row, digit);
-    board.mon[col][row] = true;
-    board.myAnswer[col][row] = true;
+    board.given[col][row] = true;
+    board.typedAnswer[col][row] = true;
   }
 
   // A digit of the puzzle.
   void Given(int col, int row, const std::string& digit) {
     board.setCells(col, row, digit);
-    board.mon[col][row] = true;
+    board.given[col][row] = true;
   }
 
   // The slot rectangles of the drawn candidates, as offsets from (left, top), in drawing order.
@@ -56,7 +56,7 @@ class CellPainterTest : public ::testing::Test {
 
 // Cell (4, 4) draws no box lines, so only the candidates are of interest.
 TEST_F(CellPainterTest, CandidatesOfThe48PixelCellFillTheirSlotsInBothLayouts) {
-  board.atai[4][4] = "123456789";
+  board.candidates[4][4] = "123456789";
   const std::vector<Rect> phoneLayout = {{3, 3, 17, 17},  {17, 3, 31, 17},  {31, 3, 45, 17},
                                          {3, 17, 17, 31}, {17, 17, 31, 31}, {31, 17, 45, 31},
                                          {3, 31, 17, 45}, {17, 31, 31, 45}, {31, 31, 45, 45}};
@@ -65,7 +65,7 @@ TEST_F(CellPainterTest, CandidatesOfThe48PixelCellFillTheirSlotsInBothLayouts) {
                                               {3, 3, 17, 17},  {17, 3, 31, 17},  {31, 3, 45, 17}};
   for (const bool calc : {false, true}) {
     SCOPED_TRACE(calc ? "calculator layout" : "1 2 3 on top");
-    board.calcLayout = calc;
+    board.calculatorLayout = calc;
     for (const Rect& cell : {Rect{0, 0, 48, 48}, Rect{245, 196, 293, 244}}) {
       const Picture p = Paint(4, 4, cell);
       ASSERT_EQ(p.texts.size(), 9u);
@@ -81,13 +81,13 @@ TEST_F(CellPainterTest, CandidatesOfThe48PixelCellFillTheirSlotsInBothLayouts) {
 
 // The 50 x 40 cell puts its edges at the same offsets wherever it lies: x 4 18 32 47, y 4 14 26 36.
 TEST_F(CellPainterTest, CandidatesOfThe50By40CellKeepTheirOffsetsAwayFromTheOrigin) {
-  board.atai[4][4] = "123456789";
+  board.candidates[4][4] = "123456789";
   const std::vector<Rect> phoneLayout = {{4, 4, 18, 14},  {18, 4, 32, 14},  {32, 4, 47, 14},
                                          {4, 14, 18, 26}, {18, 14, 32, 26}, {32, 14, 47, 26},
                                          {4, 26, 18, 36}, {18, 26, 32, 36}, {32, 26, 47, 36}};
   for (const Rect& cell : {Rect{0, 0, 50, 40}, Rect{51, 41, 101, 81}}) {
     SCOPED_TRACE(cell.Left);
-    board.calcLayout = false;
+    board.calculatorLayout = false;
     const Picture p = Paint(4, 4, cell);
     EXPECT_EQ(SlotOffsets(p, cell.Left, cell.Top), phoneLayout);
     EXPECT_EQ(p.texts.front().r,
@@ -95,7 +95,7 @@ TEST_F(CellPainterTest, CandidatesOfThe50By40CellKeepTheirOffsetsAwayFromTheOrig
     EXPECT_EQ(p.texts.back().r,
               (Rect{cell.Left + 32, cell.Top + 26, cell.Left + 47, cell.Top + 36}));
 
-    board.calcLayout = true;
+    board.calculatorLayout = true;
     const Picture calc = Paint(4, 4, cell);
     EXPECT_EQ(calc.texts.front().r,
               (Rect{cell.Left + 4, cell.Top + 26, cell.Left + 18, cell.Top + 36}));
@@ -103,7 +103,7 @@ TEST_F(CellPainterTest, CandidatesOfThe50By40CellKeepTheirOffsetsAwayFromTheOrig
               (Rect{cell.Left + 32, cell.Top + 4, cell.Left + 47, cell.Top + 14}));
   }
   // Absolute edges at (51, 41): x 55 69 83 98, y 45 55 67 77.
-  board.calcLayout = false;
+  board.calculatorLayout = false;
   const Picture p = Paint(4, 4, Rect{51, 41, 101, 81});
   EXPECT_EQ(p.texts[0].r, (Rect{55, 45, 69, 55}));
   EXPECT_EQ(p.texts[4].r, (Rect{69, 55, 83, 67}));
@@ -111,9 +111,9 @@ TEST_F(CellPainterTest, CandidatesOfThe50By40CellKeepTheirOffsetsAwayFromTheOrig
 }
 
 TEST_F(CellPainterTest, CandidateListOrderDoesNotChangeThePicture) {
-  board.atai[4][4] = "95";
+  board.candidates[4][4] = "95";
   const Picture reversed = Paint(4, 4, Rect{0, 0, 48, 48});
-  board.atai[4][4] = "59";
+  board.candidates[4][4] = "59";
   const Picture ascending = Paint(4, 4, Rect{0, 0, 48, 48});
   EXPECT_EQ(reversed, ascending);
   ASSERT_EQ(ascending.texts.size(), 2u);
@@ -138,7 +138,7 @@ TEST_F(CellPainterTest, BackgroundIsTheSelectionColourOrWhiteOverTheWholeCell) {
 
 TEST_F(CellPainterTest, EditorModePaintsNothingAtAll) {
   view.editorMode = true;
-  board.atai[0][0] = "123";
+  board.candidates[0][0] = "123";
   Answer(3, 3, "5");
   for (const auto& [col, row] : {std::pair{0, 0}, std::pair{3, 3}, std::pair{8, 8}}) {
     Paint(col, row, Rect{0, 0, 48, 48}, true);
@@ -208,12 +208,12 @@ TEST_F(CellPainterTest, ColourAndModeOfEachKindOfCell) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     board = BoardState{};
-    board.CandidateFontSize = 15;
+    board.candidateFontSize = 15;
     board.setCells(2, 3, c.text);
-    board.atai[2][3] = c.list;
-    board.mon[2][3] = c.fixed;
-    board.myAnswer[2][3] = c.answer;
-    board.autoCandidate = c.assist;
+    board.candidates[2][3] = c.list;
+    board.given[2][3] = c.fixed;
+    board.typedAnswer[2][3] = c.answer;
+    board.assistMode = c.assist;
     board.solution[2][3] = c.solved;
     board.solutionValid = c.valid;
     if (!c.peerText.empty()) {
@@ -255,7 +255,7 @@ TEST_F(CellPainterTest, ColourAndModeOfEachKindOfCell) {
 }
 
 TEST_F(CellPainterTest, WrongAnswerBesideARightOneOfTheSameDigitIsRed) {
-  board.autoCandidate = true;
+  board.assistMode = true;
   Answer(2, 3, "5");
   board.solution[2][3] = "5";
   Answer(2, 7, "5");
@@ -268,7 +268,7 @@ TEST_F(CellPainterTest, WrongAnswerBesideARightOneOfTheSameDigitIsRed) {
 
 TEST_F(CellPainterTest, LargeDigitsFollowTheRowHeightAndCandidatesStayAt15Points) {
   Given(0, 1, "4");
-  board.atai[1][1] = "4";
+  board.candidates[1][1] = "4";
   for (const auto& [rowHeight, points] :
        {std::pair{58, 29}, std::pair{59, 29}, std::pair{20, 10}, std::pair{101, 50}}) {
     view.rowHeight = rowHeight;
@@ -310,10 +310,10 @@ TEST_F(CellPainterTest, BoxLinesRunAlongTheBoxAndBoardEdges) {
 
 // Each call sets everything it uses, so what a cell shows does not depend on the cell before.
 TEST_F(CellPainterTest, SettingsLeftByOneCellNeverChangeTheNext) {
-  Answer(3, 3, "7");          // value mode, box lines left and top
-  board.atai[4][4] = "1379";  // candidate mode, no box lines
-  Given(4, 5, "2");           // value mode, no box lines
-  board.atai[3][6] = "5";     // candidate mode, box lines left and top
+  Answer(3, 3, "7");                // value mode, box lines left and top
+  board.candidates[4][4] = "1379";  // candidate mode, no box lines
+  Given(4, 5, "2");                 // value mode, no box lines
+  board.candidates[3][6] = "5";     // candidate mode, box lines left and top
   struct Cell {
     int col, row;
     Rect r;
@@ -330,9 +330,9 @@ TEST_F(CellPainterTest, SettingsLeftByOneCellNeverChangeTheNext) {
                                         << after.col << ", " << after.row << ")");
       RecordingCanvas fresh;
       fresh.Scramble();
-      StringGrid1DrawCell(board, view, fresh, after.col, after.row, after.r, after.selected);
+      paintCell(board, view, fresh, after.col, after.row, after.r, after.selected);
 
-      StringGrid1DrawCell(board, view, canvas, before.col, before.row, before.r, before.selected);
+      paintCell(board, view, canvas, before.col, before.row, before.r, before.selected);
       const Picture next = Paint(after.col, after.row, after.r, after.selected);
       EXPECT_EQ(next, fresh.picture);
       ASSERT_FALSE(next.texts.empty());

@@ -17,12 +17,12 @@ class QtCanvas;
 // keys go to the board's key handlers first and only then to the view's own navigation (arrow
 // keys, Home/End, Page Up/Down, Tab). There is no in-place editor and no scroll bar: the window
 // sizes the cells so that the whole board is always visible.
-class BoardGrid : public QFrame, public BoardView, public BoardObserver {
+class BoardWidget : public QFrame, public BoardView, public BoardObserver {
   Q_OBJECT
 
  public:
-  BoardGrid(BoardState& board, QWidget* parent = nullptr);
-  ~BoardGrid() override;
+  BoardWidget(BoardState& board, QWidget* parent = nullptr);
+  ~BoardWidget() override;
 
   const BoardState& board() const { return board_; }
 
@@ -35,21 +35,21 @@ class BoardGrid : public QFrame, public BoardView, public BoardObserver {
   int DefaultColWidth() const { return colWidth_; }
 
   // Moves the selection to another column of the same row; the select-cell handler runs first.
-  void setCol(int ACol);
-  // Moves the selection to (ACol, ARow) unless the select-cell handler refuses it.
-  void selectCell(int ACol, int ARow);
+  void setCol(int col);
+  // Moves the selection to (col, row) unless the select-cell handler refuses it.
+  void selectCell(int col, int row);
   // The cell's rectangle in the view's client coordinates: the first pixel column and row of the
   // cell, and the first ones after it, where its grid lines lie.
-  QRect cellRect(int ACol, int ARow) const;
+  QRect cellRect(int col, int row) const;
   // The cell under a point in widget coordinates; false beyond the last cells.
-  bool cellAt(const QPoint& pos, int& ACol, int& ARow) const;
+  bool cellAt(const QPoint& pos, int& col, int& row) const;
 
   // BoardView
   int Col() const override { return col_; }
   int Row() const override { return row_; }
   int ColCount() const override { return kBoardSize; }
   int RowCount() const override { return kBoardSize; }
-  void setRow(int ARow) override;
+  void setRow(int row) override;
   void setFocus() override;
   // Every cell is always visible, so the first column and row are always the first ones shown.
   void scrollToFirstColumn() override {}
@@ -58,7 +58,7 @@ class BoardGrid : public QFrame, public BoardView, public BoardObserver {
   int DefaultRowHeight() const override { return rowHeight_; }
 
   // BoardObserver
-  void cellWritten(int ACol, int ARow) override;
+  void cellWritten(int col, int row) override;
   void repaintRequested() override;
 
  protected:
@@ -71,8 +71,8 @@ class BoardGrid : public QFrame, public BoardView, public BoardObserver {
   // Moves the selection for a key-down code that the handlers let through.
   void navigate(std::uint16_t virtualKey, Qt::KeyboardModifiers modifiers);
   // The cell's area in widget coordinates, with its grid lines.
-  QRect cellArea(int ACol, int ARow) const;
-  void updateCell(int ACol, int ARow);
+  QRect cellArea(int col, int row) const;
+  void updateCell(int col, int row);
 
   BoardState& board_;
   BoardInput* input_ = nullptr;

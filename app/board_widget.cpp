@@ -1,4 +1,4 @@
-#include "app/board_grid.h"
+#include "app/board_widget.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -22,7 +22,7 @@ const QColor kGridLineColor(192, 192, 192);
 
 }  // namespace
 
-BoardGrid::BoardGrid(BoardState& board, QWidget* parent) : QFrame(parent), board_(board) {
+BoardWidget::BoardWidget(BoardState& board, QWidget* parent) : QFrame(parent), board_(board) {
   setFrameStyle(QFrame::WinPanel | QFrame::Sunken);
   setFocusPolicy(Qt::StrongFocus);
   setFont(TahomaFont(32));
@@ -30,28 +30,28 @@ BoardGrid::BoardGrid(BoardState& board, QWidget* parent) : QFrame(parent), board
   AttachBoardAccessibility(*this);
 }
 
-BoardGrid::~BoardGrid() = default;
+BoardWidget::~BoardWidget() = default;
 
-void BoardGrid::setDefaultColWidth(int width) {
+void BoardWidget::setDefaultColWidth(int width) {
   colWidth_ = std::max(width, 0);
 }
 
-void BoardGrid::setDefaultRowHeight(int height) {
+void BoardWidget::setDefaultRowHeight(int height) {
   rowHeight_ = std::max(height, 0);
 }
 
-QRect BoardGrid::cellRect(int ACol, int ARow) const {
-  const int left = ACol * (colWidth_ + 1);
-  const int top = ARow * (rowHeight_ + 1);
+QRect BoardWidget::cellRect(int col, int row) const {
+  const int left = col * (colWidth_ + 1);
+  const int top = row * (rowHeight_ + 1);
   return QRect(QPoint(left, top), QPoint(left + colWidth_, top + rowHeight_));
 }
 
-QRect BoardGrid::cellArea(int ACol, int ARow) const {
+QRect BoardWidget::cellArea(int col, int row) const {
   // With its grid lines: one pixel column to the right, one pixel row below.
-  return cellRect(ACol, ARow).translated(contentsRect().topLeft());
+  return cellRect(col, row).translated(contentsRect().topLeft());
 }
 
-bool BoardGrid::cellAt(const QPoint& pos, int& ACol, int& ARow) const {
+bool BoardWidget::cellAt(const QPoint& pos, int& col, int& row) const {
   const QPoint client = pos - contentsRect().topLeft();
   if (client.x() < 0 || client.y() < 0) {
     return false;
@@ -61,54 +61,54 @@ bool BoardGrid::cellAt(const QPoint& pos, int& ACol, int& ARow) const {
   if (c >= kBoardSize || r >= kBoardSize) {
     return false;
   }
-  ACol = c;
-  ARow = r;
+  col = c;
+  row = r;
   return true;
 }
 
-void BoardGrid::selectCell(int ACol, int ARow) {
+void BoardWidget::selectCell(int col, int row) {
   bool canSelect = true;
   if (input_ != nullptr) {
-    input_->StringGrid1SelectCell(ACol, ARow, canSelect);
+    input_->selectingCell(col, row, canSelect);
   }
-  if (!canSelect || (ACol == col_ && ARow == row_)) {
+  if (!canSelect || (col == col_ && row == row_)) {
     return;
   }
   updateCell(col_, row_);
-  const int fromCol = std::exchange(col_, ACol);
-  const int fromRow = std::exchange(row_, ARow);
+  const int fromCol = std::exchange(col_, col);
+  const int fromRow = std::exchange(row_, row);
   updateCell(col_, row_);
   AnnounceSelectionMoved(*this, fromCol, fromRow);
 }
 
-void BoardGrid::setCol(int ACol) {
-  selectCell(ACol, row_);
+void BoardWidget::setCol(int col) {
+  selectCell(col, row_);
 }
 
-void BoardGrid::setRow(int ARow) {
-  selectCell(col_, ARow);
+void BoardWidget::setRow(int row) {
+  selectCell(col_, row);
 }
 
-void BoardGrid::setFocus() {
+void BoardWidget::setFocus() {
   QWidget::setFocus(Qt::OtherFocusReason);
 }
 
-void BoardGrid::updateCell(int ACol, int ARow) {
-  const QRect r = cellRect(ACol, ARow);
+void BoardWidget::updateCell(int col, int row) {
+  const QRect r = cellRect(col, row);
   update(QRect(r.left(), r.top(), colWidth_, rowHeight_).translated(contentsRect().topLeft()));
 }
 
-void BoardGrid::cellWritten(int ACol, int ARow) {
-  updateCell(ACol, ARow);
+void BoardWidget::cellWritten(int col, int row) {
+  updateCell(col, row);
   AnnounceContentChanged(*this);
 }
 
-void BoardGrid::repaintRequested() {
+void BoardWidget::repaintRequested() {
   update();
   AnnounceContentChanged(*this);
 }
 
-bool BoardGrid::event(QEvent* event) {
+bool BoardWidget::event(QEvent* event) {
   // Tab and Shift+Tab reach the key handlers like every other key; the focus moves on only when
   // they let the key through.
   if (event->type() == QEvent::KeyPress) {
@@ -121,16 +121,16 @@ bool BoardGrid::event(QEvent* event) {
   return QFrame::event(event);
 }
 
-void BoardGrid::keyPressEvent(QKeyEvent* event) {
+void BoardWidget::keyPressEvent(QKeyEvent* event) {
   const WindowsKey key = MapQtKey(event->key(), event->modifiers(), event->text());
   std::uint16_t virtualKey = key.virtualKey;
   if (input_ != nullptr && virtualKey != 0) {
-    input_->StringGrid1KeyDown(virtualKey);
+    input_->keyDown(virtualKey);
   }
   // The character events follow the key-down even when it was swallowed, as on Windows.
   for (char16_t unit : key.characters) {
     if (input_ != nullptr) {
-      input_->StringGrid1KeyPress(unit);
+      input_->characterTyped(unit);
     }
   }
   if (virtualKey != 0) {
@@ -139,7 +139,7 @@ void BoardGrid::keyPressEvent(QKeyEvent* event) {
   event->accept();
 }
 
-void BoardGrid::navigate(std::uint16_t virtualKey, Qt::KeyboardModifiers modifiers) {
+void BoardWidget::navigate(std::uint16_t virtualKey, Qt::KeyboardModifiers modifiers) {
   const bool control = modifiers.testFlag(Qt::ControlModifier);
   switch (virtualKey) {
     case kVkLeft:
@@ -182,7 +182,7 @@ void BoardGrid::navigate(std::uint16_t virtualKey, Qt::KeyboardModifiers modifie
   }
 }
 
-void BoardGrid::mousePressEvent(QMouseEvent* event) {
+void BoardWidget::mousePressEvent(QMouseEvent* event) {
   int c = 0;
   int r = 0;
   if (event->button() == Qt::LeftButton && cellAt(event->position().toPoint(), c, r)) {
@@ -191,7 +191,7 @@ void BoardGrid::mousePressEvent(QMouseEvent* event) {
   QFrame::mousePressEvent(event);
 }
 
-void BoardGrid::paintEvent(QPaintEvent* event) {
+void BoardWidget::paintEvent(QPaintEvent* event) {
   QPainter painter(this);
   drawFrame(&painter);
 
@@ -215,14 +215,14 @@ void BoardGrid::paintEvent(QPaintEvent* event) {
   } else {
     canvas_->setPainter(painter);
   }
-  for (int ARow = 0; ARow < kBoardSize; ++ARow) {
-    for (int ACol = 0; ACol < kBoardSize; ++ACol) {
-      if (!event->region().intersects(cellArea(ACol, ARow))) {
+  for (int row = 0; row < kBoardSize; ++row) {
+    for (int col = 0; col < kBoardSize; ++col) {
+      if (!event->region().intersects(cellArea(col, row))) {
         continue;
       }
-      const QRect r = cellRect(ACol, ARow);
+      const QRect r = cellRect(col, row);
       const Rect rect{r.left(), r.top(), r.left() + colWidth_, r.top() + rowHeight_};
-      StringGrid1DrawCell(board_, *this, *canvas_, ACol, ARow, rect, ACol == col_ && ARow == row_);
+      paintCell(board_, *this, *canvas_, col, row, rect, col == col_ && row == row_);
     }
   }
 }

@@ -1,4 +1,4 @@
-#include "app/tform1.h"
+#include "app/main_window.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
@@ -13,7 +13,7 @@
 #include <QtMath>
 #include <algorithm>
 
-#include "app/board_grid.h"
+#include "app/board_widget.h"
 #include "app/fonts.h"
 #include "app/puzzle_transfer.h"
 #include "app/window_accessibility.h"
@@ -22,8 +22,8 @@ namespace kavelt {
 
 namespace {
 
-constexpr int kPanel2Width = 134;
-constexpr int kPanel1Height = 24;
+constexpr int kCommandColumnWidth = 134;
+constexpr int kDragStripHeight = 24;
 constexpr int kMaxHeight = 1000;
 constexpr int kMaxWidth = 1200;
 // The client size of the design. Every control of the left column and every cell of the board is
@@ -57,7 +57,7 @@ int VirtualScreenHeight() {
   return all.height();
 }
 
-TForm1::TForm1(QWidget* parent)
+MainWindow::MainWindow(QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                           Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint),
@@ -68,79 +68,80 @@ TForm1::TForm1(QWidget* parent)
   setAutoFillBackground(true);
 
   // Created in tab order, which Qt's focus chain then follows.
-  Panel2 = new QFrame(this);
-  Panel2->setFrameStyle(QFrame::Panel | QFrame::Raised);
-  hojo = MakeButton(Panel2, QStringLiteral("GET"), 12, 2, 116, 40);
-  BitBtn22 = MakeButton(Panel2, QStringLiteral("END"), 28, 324, 74, 36);
-  BitBtn22->setFont(TahomaFont(11));
-  Button1 = MakeButton(Panel2, QStringLiteral("↑"), 41, 229, 48, 46);
-  Button3 = MakeButton(Panel2, QStringLiteral("↑↑"), 41, 149, 48, 46);
-  Button5 = MakeButton(Panel2, QStringLiteral("CLR"), 9, 81, 116, 40);
-  CheckBox1 = MakeCheckBox(Panel2, QStringLiteral("Calculator layout"), 9, 383, 116, 17);
-  CheckBox2 = MakeCheckBox(Panel2, QStringLiteral("memoMode(ﾒﾓ)"), 9, 406, 114, 17);
-  StringGrid1 = new BoardGrid(board_, this);
-  Panel1 = new QLabel(
+  commandColumn = new QFrame(this);
+  commandColumn->setFrameStyle(QFrame::Panel | QFrame::Raised);
+  getButton = MakeButton(commandColumn, QStringLiteral("GET"), 12, 2, 116, 40);
+  endButton = MakeButton(commandColumn, QStringLiteral("END"), 28, 324, 74, 36);
+  endButton->setFont(TahomaFont(11));
+  upButton = MakeButton(commandColumn, QStringLiteral("↑"), 41, 229, 48, 46);
+  upTwiceButton = MakeButton(commandColumn, QStringLiteral("↑↑"), 41, 149, 48, 46);
+  clearButton = MakeButton(commandColumn, QStringLiteral("CLR"), 9, 81, 116, 40);
+  calculatorLayoutBox =
+      MakeCheckBox(commandColumn, QStringLiteral("Calculator layout"), 9, 383, 116, 17);
+  memoModeBox = MakeCheckBox(commandColumn, QStringLiteral("memoMode(ﾒﾓ)"), 9, 406, 114, 17);
+  boardWidget = new BoardWidget(board_, this);
+  dragStrip = new QLabel(
       QStringLiteral("Kavelt 1.0 \u2014 a Sudoku assistant by the Kavelt developers"), this);
-  Panel1->setFrameStyle(QFrame::Panel | QFrame::Raised);
-  Panel1->setFont(TahomaFont(11, true));
-  Panel1->setAlignment(Qt::AlignCenter);
-  Panel1->setIndent(4);
-  Panel1->installEventFilter(this);
+  dragStrip->setFrameStyle(QFrame::Panel | QFrame::Raised);
+  dragStrip->setFont(TahomaFont(11, true));
+  dragStrip->setAlignment(Qt::AlignCenter);
+  dragStrip->setIndent(4);
+  dragStrip->installEventFilter(this);
 
-  QWidget::setTabOrder(hojo, BitBtn22);
-  QWidget::setTabOrder(BitBtn22, Button1);
-  QWidget::setTabOrder(Button1, Button3);
-  QWidget::setTabOrder(Button3, Button5);
-  QWidget::setTabOrder(Button5, CheckBox1);
-  QWidget::setTabOrder(CheckBox1, CheckBox2);
-  QWidget::setTabOrder(CheckBox2, StringGrid1);
+  QWidget::setTabOrder(getButton, endButton);
+  QWidget::setTabOrder(endButton, upButton);
+  QWidget::setTabOrder(upButton, upTwiceButton);
+  QWidget::setTabOrder(upTwiceButton, clearButton);
+  QWidget::setTabOrder(clearButton, calculatorLayoutBox);
+  QWidget::setTabOrder(calculatorLayoutBox, memoModeBox);
+  QWidget::setTabOrder(memoModeBox, boardWidget);
 
-  input_ = std::make_unique<BoardInput>(board_, *StringGrid1);
-  StringGrid1->setInput(input_.get());
-  board_.setObserver(StringGrid1);
+  input_ = std::make_unique<BoardInput>(board_, *boardWidget);
+  boardWidget->setInput(input_.get());
+  board_.setObserver(boardWidget);
   // Copy, paste and drop of whole puzzles; owned by the window.
-  new PuzzleTransfer(board_, this, StringGrid1);
+  new PuzzleTransfer(board_, this, boardWidget);
 
-  connect(hojo, &QPushButton::clicked, this, [this] { hojoClick(); });
-  connect(Button5, &QPushButton::clicked, this, [this] { Button5Click(); });
-  connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
-  connect(Button3, &QPushButton::clicked, this, [this] { Button3Click(); });
-  connect(BitBtn22, &QPushButton::clicked, this, [this] { BitBtn22Click(); });
+  connect(getButton, &QPushButton::clicked, this, [this] { runGet(); });
+  connect(clearButton, &QPushButton::clicked, this, [this] { runClear(); });
+  connect(upButton, &QPushButton::clicked, this, [this] { moveUp(); });
+  connect(upTwiceButton, &QPushButton::clicked, this, [this] { moveUpTwice(); });
+  connect(endButton, &QPushButton::clicked, this, [this] { endProgram(); });
   // Like the platform's check boxes, the handlers run whenever the ticked state changes.
-  connect(CheckBox1, &QCheckBox::toggled, this,
-          [this](bool ticked) { input_->CheckBox1Click(ticked); });
-  connect(CheckBox2, &QCheckBox::toggled, this,
-          [this](bool ticked) { input_->CheckBox2Click(ticked); });
+  connect(calculatorLayoutBox, &QCheckBox::toggled, this,
+          [this](bool ticked) { input_->setCalculatorLayout(ticked); });
+  connect(memoModeBox, &QCheckBox::toggled, this,
+          [this](bool ticked) { input_->setMemoMode(ticked); });
 
   setMinimumSize(kDesignClientSize);
   resize(kDesignClientSize);
   alignControls();
-  FormCreate();
+  setInitialModes();
   DescribeControls(*this);
 }
 
-TForm1::~TForm1() {
+MainWindow::~MainWindow() {
   board_.setObserver(nullptr);
 }
 
-QMargins TForm1::frameMargins() const {
+QMargins MainWindow::frameMargins() const {
   const QWindow* window = windowHandle();
   return window != nullptr ? window->frameMargins() : QMargins();
 }
 
-TForm1::DeviceMeasure TForm1::positionMeasure(int device) const {
+MainWindow::DeviceMeasure MainWindow::positionMeasure(int device) const {
   const qreal ratio = devicePixelRatioF();
   return {device, qRound(device / ratio), ratio};
 }
 
-TForm1::DeviceMeasure TForm1::sizeMeasure(int device) const {
+MainWindow::DeviceMeasure MainWindow::sizeMeasure(int device) const {
   const qreal ratio = devicePixelRatioF();
   // The small allowance keeps a quotient that is whole in exact arithmetic from flooring to the
   // pixel below it at ratios that are not binary fractions.
   return {device, qFloor(device / ratio + 1e-9), ratio};
 }
 
-int TForm1::readMeasure(const DeviceMeasure& measure, int logicalNow) const {
+int MainWindow::readMeasure(const DeviceMeasure& measure, int logicalNow) const {
   const qreal ratio = devicePixelRatioF();
   if (measure.ratio == ratio && measure.logical == logicalNow) {
     return measure.device;
@@ -148,47 +149,47 @@ int TForm1::readMeasure(const DeviceMeasure& measure, int logicalNow) const {
   return qRound(logicalNow * ratio);
 }
 
-int TForm1::Left() const {
+int MainWindow::Left() const {
   return readMeasure(left_, x());
 }
 
-int TForm1::Top() const {
+int MainWindow::Top() const {
   return readMeasure(top_, y());
 }
 
-int TForm1::Width() const {
+int MainWindow::Width() const {
   const QMargins m = frameMargins();
   return readMeasure(outerWidth_, width() + m.left() + m.right());
 }
 
-int TForm1::Height() const {
+int MainWindow::Height() const {
   const QMargins m = frameMargins();
   return readMeasure(outerHeight_, height() + m.top() + m.bottom());
 }
 
-void TForm1::setLeft(int value) {
+void MainWindow::setLeft(int value) {
   left_ = positionMeasure(value);
   move(left_.logical, y());
 }
 
-void TForm1::setTop(int value) {
+void MainWindow::setTop(int value) {
   top_ = positionMeasure(value);
   move(x(), top_.logical);
 }
 
-void TForm1::setWidth(int value) {
+void MainWindow::setWidth(int value) {
   const QMargins m = frameMargins();
   outerWidth_ = sizeMeasure(value);
   resizeClient(std::max(0, outerWidth_.logical - m.left() - m.right()), height());
 }
 
-void TForm1::setHeight(int value) {
+void MainWindow::setHeight(int value) {
   const QMargins m = frameMargins();
   outerHeight_ = sizeMeasure(value);
   resizeClient(width(), std::max(0, outerHeight_.logical - m.top() - m.bottom()));
 }
 
-void TForm1::resizeClient(int width, int height) {
+void MainWindow::resizeClient(int width, int height) {
   const QSize wanted = QSize(width, height).expandedTo(minimumSize());
   if (wanted == size()) {
     return;
@@ -200,63 +201,63 @@ void TForm1::resizeClient(int width, int height) {
   if (resizeEvents_ == before && size() == wanted) {
     ++resizeEvents_;
     alignControls();
-    FormResize();
+    fitCellsToWindow();
   }
 }
 
-void TForm1::alignControls() {
+void MainWindow::alignControls() {
   const int w = width();
   const int h = height();
-  Panel1->setGeometry(0, h - kPanel1Height, w, kPanel1Height);
-  Panel2->setGeometry(0, 0, kPanel2Width, std::max(0, h - kPanel1Height));
-  StringGrid1->setGeometry(kPanel2Width, 0, std::max(0, w - kPanel2Width),
-                           std::max(0, h - kPanel1Height));
+  dragStrip->setGeometry(0, h - kDragStripHeight, w, kDragStripHeight);
+  commandColumn->setGeometry(0, 0, kCommandColumnWidth, std::max(0, h - kDragStripHeight));
+  boardWidget->setGeometry(kCommandColumnWidth, 0, std::max(0, w - kCommandColumnWidth),
+                           std::max(0, h - kDragStripHeight));
 }
 
-void TForm1::resizeEvent(QResizeEvent* event) {
+void MainWindow::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
   ++resizeEvents_;
   alignControls();
-  FormResize();
+  fitCellsToWindow();
 }
 
-void TForm1::showEvent(QShowEvent* event) {
+void MainWindow::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
   if (!shown_ && !event->spontaneous()) {
     shown_ = true;
-    FormShow();
+    prepareFirstShow();
   }
 }
 
-void TForm1::FormCreate() {
+void MainWindow::setInitialModes() {
   // The board view always has 9 x 9 cells, no heading cells, grid lines after every cell, one
-  // selected cell and no editor or scroll bars; see BoardGrid.
-  board_.CandidateFontSize = 15;
-  board_.calcLayout = false;
+  // selected cell and no editor or scroll bars; see BoardWidget.
+  board_.candidateFontSize = 15;
+  board_.calculatorLayout = false;
 }
 
-void TForm1::placeAtStart() {
+void MainWindow::placeAtStart() {
   // The start size is what it is on every screen; the smallest size only keeps a user from
   // shrinking the window further. Where the design does not fit the start size (at a device pixel
   // ratio of 2 or more), the start size itself is the smallest.
   setMinimumSize(0, 0);
   setLeft(0);
   setTop(0);
-  setHeight(static_cast<int>(RITU * 600));
-  setWidth(static_cast<int>(RITU * 700));
+  setHeight(static_cast<int>(startScale * 600));
+  setWidth(static_cast<int>(startScale * 700));
   setMinimumSize(kDesignClientSize.boundedTo(size()));
 }
 
-void TForm1::FormShow() {
+void MainWindow::prepareFirstShow() {
   const int h = VirtualScreenHeight();
-  RITU = h > 1200 ? 1.5 : (h > 1000 ? 1.3 : 1.0);
+  startScale = h > 1200 ? 1.5 : (h > 1000 ? 1.3 : 1.0);
   placeAtStart();
-  StringGrid1->setCol(0);
-  StringGrid1->setRow(0);
-  StringGrid1->setFocus();
-  Panel1->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-  CheckBox1->setChecked(false);
-  CheckBox2->setChecked(false);
+  boardWidget->setCol(0);
+  boardWidget->setRow(0);
+  boardWidget->setFocus();
+  dragStrip->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+  calculatorLayoutBox->setChecked(false);
+  memoModeBox->setChecked(false);
 
   // Under a window manager the frame is known only once the window is on screen: the outer
   // size and position are set again then.
@@ -267,11 +268,11 @@ void TForm1::FormShow() {
   }
 }
 
-void TForm1::FormResize() {
-  const QRect client = StringGrid1->contentsRect();
-  StringGrid1->setDefaultColWidth((client.width() - 10) / 9);
-  StringGrid1->setDefaultRowHeight((client.height() - 10) / 9);
-  StringGrid1->update();
+void MainWindow::fitCellsToWindow() {
+  const QRect client = boardWidget->contentsRect();
+  boardWidget->setDefaultColWidth((client.width() - 10) / 9);
+  boardWidget->setDefaultRowHeight((client.height() - 10) / 9);
+  boardWidget->update();
   if (Height() > kMaxHeight) {
     setHeight(kMaxHeight);
   }
@@ -280,7 +281,7 @@ void TForm1::FormResize() {
   }
 }
 
-void TForm1::hojoClick() {
+void MainWindow::runGet() {
   // User input waits while a solve runs; a press from elsewhere (an assistive technology) is
   // dropped, so that the pass stays one uninterrupted step.
   if (assistUi_.isSolving()) {
@@ -289,26 +290,26 @@ void TForm1::hojoClick() {
   RunAssistPass(board_, assistUi_, solve_);
 }
 
-void TForm1::Button5Click() {
+void MainWindow::runClear() {
   if (assistUi_.isSolving()) {
     return;
   }
   ClearBoard(board_);
 }
 
-void TForm1::Button1Click() {
+void MainWindow::moveUp() {
   setTop(Top() - 100);
 }
 
-void TForm1::Button3Click() {
+void MainWindow::moveUpTwice() {
   setTop(Top() - 200);
 }
 
-void TForm1::BitBtn22Click() {
+void MainWindow::endProgram() {
   QCoreApplication::exit(0);
 }
 
-void TForm1::Panel1MouseDown(Qt::MouseButton button) {
+void MainWindow::dragStripPressed(Qt::MouseButton button) {
   if (button == Qt::LeftButton && windowHandle() != nullptr) {
     // The window manager moves the window with the pointer until the button is released, as
     // when the title bar is dragged.
@@ -316,12 +317,12 @@ void TForm1::Panel1MouseDown(Qt::MouseButton button) {
   }
 }
 
-void TForm1::Panel1MouseUp(Qt::MouseButton /*button*/) {
+void MainWindow::dragStripReleased(Qt::MouseButton /*button*/) {
   // Places the window again where it already is, with its size, stacking and activation kept.
   move(x(), y());
 }
 
-void TForm1::changeEvent(QEvent* event) {
+void MainWindow::changeEvent(QEvent* event) {
   QWidget::changeEvent(event);
   // The window has no maximize command. Some window managers (openbox) draw the button and offer
   // the action whatever the window asks for: a maximized state is undone at once.
@@ -330,12 +331,12 @@ void TForm1::changeEvent(QEvent* event) {
   }
 }
 
-bool TForm1::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == Panel1) {
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == dragStrip) {
     if (event->type() == QEvent::MouseButtonPress) {
-      Panel1MouseDown(static_cast<QMouseEvent*>(event)->button());
+      dragStripPressed(static_cast<QMouseEvent*>(event)->button());
     } else if (event->type() == QEvent::MouseButtonRelease) {
-      Panel1MouseUp(static_cast<QMouseEvent*>(event)->button());
+      dragStripReleased(static_cast<QMouseEvent*>(event)->button());
     }
   } else if (watched == windowHandle() && event->type() == QEvent::Expose && awaitingFrame_ &&
              windowHandle()->isExposed()) {

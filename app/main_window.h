@@ -16,7 +16,7 @@ class QPushButton;
 
 namespace kavelt {
 
-class BoardGrid;
+class BoardWidget;
 
 // Height in device pixels of the rectangle that encloses every screen.
 int VirtualScreenHeight();
@@ -25,19 +25,19 @@ int VirtualScreenHeight();
 // left, and a strip along the bottom by which the window can be dragged. It owns the board
 // state. Window positions and sizes set in code (Left, Top, Width, Height) are device pixels of
 // the outer window, title bar and borders included.
-class TForm1 : public QWidget {
+class MainWindow : public QWidget {
   Q_OBJECT
 
  public:
-  explicit TForm1(QWidget* parent = nullptr);
-  ~TForm1() override;
+  explicit MainWindow(QWidget* parent = nullptr);
+  ~MainWindow() override;
 
   BoardState& board() { return board_; }
   // The solver that GET uses; tests put in a slow one.
   void setSolver(BoardSolver solve) { solve_ = std::move(solve); }
 
   // Outer position and size in device pixels. Setting a size resizes the window at once, and
-  // FormResize has run before the setter returns.
+  // fitCellsToWindow has run before the setter returns.
   int Left() const;
   int Top() const;
   int Width() const;
@@ -47,30 +47,30 @@ class TForm1 : public QWidget {
   void setWidth(int value);
   void setHeight(int value);
 
-  void FormCreate();
-  void FormShow();
-  void FormResize();
-  void hojoClick();
-  void Button5Click();
-  void Button1Click();
-  void Button3Click();
-  void BitBtn22Click();
-  void Panel1MouseDown(Qt::MouseButton button);
-  void Panel1MouseUp(Qt::MouseButton button);
+  void setInitialModes();
+  void prepareFirstShow();
+  void fitCellsToWindow();
+  void runGet();
+  void runClear();
+  void moveUp();
+  void moveUpTwice();
+  void endProgram();
+  void dragStripPressed(Qt::MouseButton button);
+  void dragStripReleased(Qt::MouseButton button);
 
   // Window scale: 1.0, 1.3 or 1.5 from the virtual-screen height; 0 until the window is shown.
-  double RITU = 0;
+  double startScale = 0;
 
-  QFrame* Panel2 = nullptr;
-  QPushButton* hojo = nullptr;
-  QPushButton* BitBtn22 = nullptr;
-  QPushButton* Button1 = nullptr;
-  QPushButton* Button3 = nullptr;
-  QPushButton* Button5 = nullptr;
-  QCheckBox* CheckBox1 = nullptr;
-  QCheckBox* CheckBox2 = nullptr;
-  BoardGrid* StringGrid1 = nullptr;
-  QLabel* Panel1 = nullptr;
+  QFrame* commandColumn = nullptr;
+  QPushButton* getButton = nullptr;
+  QPushButton* endButton = nullptr;
+  QPushButton* upButton = nullptr;
+  QPushButton* upTwiceButton = nullptr;
+  QPushButton* clearButton = nullptr;
+  QCheckBox* calculatorLayoutBox = nullptr;
+  QCheckBox* memoModeBox = nullptr;
+  BoardWidget* boardWidget = nullptr;
+  QLabel* dragStrip = nullptr;
 
  protected:
   void changeEvent(QEvent* event) override;
