@@ -42,11 +42,11 @@ class QtCanvas : public Canvas {
   QPainter* painter_;
   int logicalDpi_;
   bool brushSolid_ = true;
-  Color brushColor_ = kWhite;
+  Color brushColor_ = kNewCanvasBrushColor;
   QFont font_;
   int fontPixels_ = 0;  // 0 while no size is set, or the size rounds to nothing
-  Color fontColor_ = kBlack;
-  Color penColor_ = kBlack;
+  Color fontColor_ = kNewCanvasInkColor;
+  Color penColor_ = kNewCanvasInkColor;
   int penWidth_ = 1;
   QPoint pos_;
 };

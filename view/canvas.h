@@ -8,11 +8,9 @@ namespace kavelt {
 // A colour as 0x00BBGGRR: red in the lowest byte.
 using Color = std::uint32_t;
 
-inline constexpr Color kSelectionColor = 0x00FFE0B0;
-inline constexpr Color kWhite = 0x00FFFFFF;
-inline constexpr Color kBlack = 0x00000000;
-inline constexpr Color kRed = 0x000000FF;
-inline constexpr Color kBlue = 0x00FF0000;
+// A new canvas has a solid brush in the first colour, and font and pen in the second.
+inline constexpr Color kNewCanvasBrushColor = 0x00FFFFFF;  // white
+inline constexpr Color kNewCanvasInkColor = 0x00000000;    // black
 
 // Right and Bottom are the first pixel column and row after the rectangle.
 struct Rect {

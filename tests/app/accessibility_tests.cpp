@@ -141,7 +141,7 @@ TEST_F(AccessibilityTest, BoardIsANineByNineTableOfCellsThatKnowTheirPlace) {
       const QRect painted = grid().cellRect(col, row);
       EXPECT_EQ(r.topLeft(),
                 grid().mapToGlobal(painted.topLeft() + grid().contentsRect().topLeft()));
-      EXPECT_EQ(r.size(), QSize(grid().DefaultColWidth(), grid().DefaultRowHeight()));
+      EXPECT_EQ(r.size(), QSize(grid().colWidth(), grid().rowHeight()));
       EXPECT_EQ(table->childAt(r.center().x(), r.center().y()), c);
     }
   }
@@ -182,7 +182,7 @@ TEST_F(AccessibilityTest, CellsSayWhatTheyShowAndWhatTheirColourMeans) {
   // After GET the puzzle's digits stay given, empty cells show their computed candidates, and a
   // typed answer is right or wrong against the solution.
   EXPECT_EQ(state(1, 0), "given");
-  const std::string list = CandidatesOf(board(), 0, 0);
+  const std::string list = CandidatesOf(board(), 0, 0).text();
   ASSERT_GE(list.size(), 2u);
   QString expected = QStringLiteral("candidates ");
   for (std::size_t i = 0; i < list.size(); ++i) {
@@ -290,8 +290,8 @@ TEST_F(AccessibilityTest, TypingReportsTheCellsVerdictAndThePeersNewCandidates) 
   std::set<int> renamed = {Child(0, 0)};
   for (int c = 0; c < 9; ++c) {
     for (int r = 0; r < 9; ++r) {
-      if (!(c == 0 && r == 0) && InSameUnit(0, 0, c, r) && board().Cells(c, r).empty() &&
-          !board().given[c][r] && board().candidates[c][r].find(digit) != std::string::npos) {
+      if (!(c == 0 && r == 0) && InSameUnit(0, 0, c, r) && !board().digit(c, r) &&
+          !board().given[c][r] && board().candidates[c][r].contains(digit - '0')) {
         renamed.insert(Child(c, r));
       }
     }

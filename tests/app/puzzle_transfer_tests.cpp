@@ -131,7 +131,7 @@ TEST_F(PuzzleTransferTest, CopyPutsTheBoardOnTheClipboardAsOneLine) {
   click(form->memoModeBox);
   type('7');
   click(form->memoModeBox);
-  ASSERT_EQ(board().candidates[0][0], "7");
+  ASSERT_EQ(board().candidates[0][0].text(), "7");
   grid().setFocus();
 
   struct Keys {
@@ -149,7 +149,7 @@ TEST_F(PuzzleTransferTest, CopyPutsTheBoardOnTheClipboardAsOneLine) {
   setClipboard(QString());
   press(Qt::Key_C, Qt::ControlModifier);
   EXPECT_EQ(clipboardText().toStdString(), kPuzzle);
-  EXPECT_EQ(board().Cells(1, 0), "6");
+  EXPECT_EQ(board().cellText(1, 0), "6");
 
   // After GET the singles it wrote are cell texts, and they are copied too.
   click(form->clearButton);
@@ -201,8 +201,8 @@ TEST_F(PuzzleTransferTest, PasteGivesTheBoardThatTypingGives) {
 
     press(c.key, c.modifiers);
 
-    EXPECT_EQ(grid().Col(), 6);
-    EXPECT_EQ(grid().Row(), 2);
+    EXPECT_EQ(grid().selectedCol(), 6);
+    EXPECT_EQ(grid().selectedRow(), 2);
     EXPECT_EQ(form->calculatorLayoutBox->isChecked(), c.modesOn);
     EXPECT_EQ(form->memoModeBox->isChecked(), c.modesOn);
     EXPECT_FALSE(notice().isVisible());
@@ -266,8 +266,8 @@ TEST_F(PuzzleTransferTest, MalformedTextLeavesTheBoardAndShowsTheNotice) {
     EXPECT_TRUE(notice().text().contains(QLatin1String(c.says))) << notice().text().toStdString();
     EXPECT_TRUE(notice().text().contains(QLatin1String("81 cells")));
     EXPECT_EQ(QApplication::focusWidget(), &grid());
-    EXPECT_EQ(grid().Col(), 2);
-    EXPECT_EQ(grid().Row(), 2);
+    EXPECT_EQ(grid().selectedCol(), 2);
+    EXPECT_EQ(grid().selectedRow(), 2);
   }
   // The notice stands beside the board, within the window, and a puzzle pasted next takes it away.
   EXPECT_TRUE(form->rect().contains(notice().geometry()));

@@ -131,7 +131,7 @@ TEST(PuzzleText, BoardTextIsOneLineRowByRow) {
   BoardState board;
   EXPECT_EQ(PuzzleTextOf(board), std::string(81, '.'));
   LoadPuzzle(board, kPuzzle);
-  board.candidates[2][0] = "12";  // candidates are not part of the text
+  board.candidates[2][0] = DigitSet("12");  // candidates are not part of the text
   const std::string text = PuzzleTextOf(board);
   EXPECT_EQ(text, kPuzzle);
   EXPECT_EQ(CellsAsRows(board), text);
@@ -139,7 +139,7 @@ TEST(PuzzleText, BoardTextIsOneLineRowByRow) {
   ASSERT_TRUE(back.ok());
   for (int c = 0; c < 9; ++c) {
     for (int r = 0; r < 9; ++r) {
-      EXPECT_EQ(back.board[c][r], board.Cells(c, r)) << c << "," << r;
+      EXPECT_EQ(back.board[c][r], board.cellText(c, r)) << c << "," << r;
     }
   }
 }

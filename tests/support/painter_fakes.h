@@ -12,19 +12,13 @@ namespace kavelt::testing {
 // A board view that only answers what the painter asks.
 class FakeBoardView : public BoardView {
  public:
-  int Col() const override { return 0; }
-  int Row() const override { return 0; }
-  int ColCount() const override { return 9; }
-  int RowCount() const override { return 9; }
-  void setRow(int) override {}
-  void setFocus() override {}
-  void scrollToFirstColumn() override {}
-  void scrollToFirstRow() override {}
-  bool EditorMode() const override { return editorMode; }
-  int DefaultRowHeight() const override { return rowHeight; }
+  int selectedCol() const override { return 0; }
+  int selectedRow() const override { return 0; }
+  void selectRow(int) override {}
+  void takeFocus() override {}
+  int rowHeight() const override { return height; }
 
-  bool editorMode = false;
-  int rowHeight = 58;
+  int height = 58;
 };
 
 // What reached the surface, with the canvas settings in force at that moment.
@@ -157,10 +151,10 @@ class RecordingCanvas : public Canvas {
   Color lastTextColor = 0x00ABCDEF;  // font colour of the last DrawText, even of an empty one
 
   bool brushSolid = true;
-  Color brushColor = kWhite;
+  Color brushColor = kNewCanvasBrushColor;
   int fontSize = 8;
-  Color fontColor = kBlack;
-  Color penColor = kBlack;
+  Color fontColor = kNewCanvasInkColor;
+  Color penColor = kNewCanvasInkColor;
   int penWidth = 1;
   int posX = 0;
   int posY = 0;

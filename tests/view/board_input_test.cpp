@@ -5,6 +5,7 @@
 #include <random>
 
 #include "model/assist.h"
+#include "model/board_edits.h"
 #include "model/rules.h"
 #include "tests/support/board_compare.h"
 #include "tests/support/board_fixtures.h"
@@ -17,23 +18,20 @@ using testing::BrokenInvariant;
 using testing::LoadPuzzle;
 using testing::Recorder;
 
+// How many keys BoardKey tells apart, kOther included.
+constexpr int kBoardKeys = static_cast<int>(BoardKey::kPageDown) + 1;
+
 // A board view that keeps the selection and records what the handlers ask of it.
 class FakeBoardView : public BoardView {
  public:
-  int Col() const override { return col; }
-  int Row() const override { return row; }
-  int ColCount() const override { return 9; }
-  int RowCount() const override { return 9; }
-  void setRow(int newRow) override {
-    bool canSelect = true;
-    input->selectingCell(col, newRow, canSelect);
+  int selectedCol() const override { return col; }
+  int selectedRow() const override { return row; }
+  void selectRow(int newRow) override {
+    calls.push_back("row " + std::to_string(newRow));
     row = newRow;
   }
-  void setFocus() override { calls.push_back("focus"); }
-  void scrollToFirstColumn() override { calls.push_back("scroll left"); }
-  void scrollToFirstRow() override { calls.push_back("scroll top"); }
-  bool EditorMode() const override { return false; }
-  int DefaultRowHeight() const override { return 48; }
+  void takeFocus() override { calls.push_back("focus"); }
+  int rowHeight() const override { return 48; }
 
   int col = 0;
   int row = 0;
@@ -57,24 +55,15 @@ class BoardInputTest : public ::testing::Test {
     view.col = c;
     view.row = r;
   }
-  // A key that yields a character: key-down first, then the character unless swallowed.
-  void type(char16_t ch, std::uint16_t vk) {
-    std::uint16_t key = vk;
+  // A key that yields a character, as the board widget hands it on: key-down first, then the
+  // character, also when the key-down was consumed.
+  void type(char16_t ch, BoardKey key) {
     input.keyDown(key);
-    if (key != 0) {
-      char16_t k = ch;
-      input.characterTyped(k);
-      EXPECT_EQ(k, 0) << "every character is swallowed";
-    }
+    EXPECT_TRUE(input.characterTyped(ch)) << "every character is consumed";
   }
-  void typeDigit(char digit) {
-    type(static_cast<char16_t>(digit), static_cast<std::uint16_t>(digit));
-  }
-  void backspace() { type(u'\b', kVkBack); }
-  std::uint16_t keyDown(std::uint16_t vk) {
-    input.keyDown(vk);
-    return vk;
-  }
+  void typeDigit(char digit) { type(static_cast<char16_t>(digit), BoardKey::kOther); }
+  void backspace() { type(u'\b', BoardKey::kOther); }
+  bool keyDown(BoardKey key) { return input.keyDown(key); }
   void get() { RunAssistPass(board, rec); }
 
   BoardState board;
@@ -86,27 +75,26 @@ class BoardInputTest : public ::testing::Test {
 TEST_F(BoardInputTest, TypedDigitInAssistModeIsAnAnswerAndLeavesItsPeersLists) {
   LoadPuzzle(board, kPuzzle);
   get();
-  ASSERT_EQ(board.Cells(2, 3), "");
+  ASSERT_EQ(board.cellText(2, 3), "");
   const auto before = board.candidates;
   select(2, 3);
   rec.events.clear();
 
   typeDigit('5');
 
-  EXPECT_EQ(board.Cells(2, 3), "5");
+  EXPECT_EQ(board.cellText(2, 3), "5");
   EXPECT_TRUE(board.given[2][3]);
   EXPECT_TRUE(board.typedAnswer[2][3]);
-  EXPECT_EQ(board.candidates[2][3], "");
+  EXPECT_EQ(board.candidates[2][3].text(), "");
   int trimmed = 0;
   for (int i = 0; i < 9; ++i) {
     for (int j = 0; j < 9; ++j) {
       if (i == 2 && j == 3)
         continue;
       const bool peer = i == 2 || j == 3 || (i / 3 == 0 && j / 3 == 1);
-      std::string expected = before[i][j];
-      if (peer && board.Cells(i, j).empty() && !board.given[i][j] &&
-          expected.find('5') != std::string::npos) {
-        expected.erase(expected.find('5'), 1);
+      DigitSet expected = before[i][j];
+      if (peer && !board.digit(i, j) && !board.given[i][j] && expected.contains(5)) {
+        expected.erase(5);
         ++trimmed;
       }
       EXPECT_EQ(board.candidates[i][j], expected) << i << "," << j;
@@ -125,12 +113,12 @@ TEST_F(BoardInputTest, SinglesWrittenByGetKeepTheirListWhenAPeerIsTyped) {
       if (board.candidates[c][r].size() != 1 || board.given[c][r])
         continue;
       for (int j = 0; j < 9; ++j) {
-        if (board.Cells(c, j).empty() && !board.given[c][j]) {
-          const std::string single = board.candidates[c][r];
+        if (!board.digit(c, j) && !board.given[c][j]) {
+          const DigitSet single = board.candidates[c][r];
           select(c, j);
-          typeDigit(single[0]);
+          typeDigit(single.text()[0]);
           EXPECT_EQ(board.candidates[c][r], single);
-          EXPECT_EQ(board.Cells(c, r), single);
+          EXPECT_EQ(board.cellText(c, r), single.text());
           return;
         }
       }
@@ -139,29 +127,29 @@ TEST_F(BoardInputTest, SinglesWrittenByGetKeepTheirListWhenAPeerIsTyped) {
   FAIL() << "the puzzle gave no unfixed single with an empty peer";
 }
 
-TEST_F(BoardInputTest, MemoModeTogglesDigitsAndKeepsTheOrder) {
+TEST_F(BoardInputTest, MemoModeTogglesDigits) {
   view.input->setMemoMode(true);
   EXPECT_EQ(view.calls, std::vector<std::string>{"focus"});
   EXPECT_TRUE(rec.events.empty()) << "the memo check box asks for no repaint";
   select(4, 4);
-  board.candidates[4][4] = "53";
+  board.candidates[4][4] = DigitSet("53");
   typeDigit('5');
-  EXPECT_EQ(board.candidates[4][4], "3");
+  EXPECT_EQ(board.candidates[4][4].text(), "3");
   typeDigit('5');
-  EXPECT_EQ(board.candidates[4][4], "35");
+  EXPECT_EQ(board.candidates[4][4].text(), "35");
   EXPECT_FALSE(board.given[4][4]);
-  EXPECT_EQ(board.Cells(4, 4), "");
+  EXPECT_EQ(board.cellText(4, 4), "");
 }
 
 TEST_F(BoardInputTest, MemoModeOnAGetSingleEmptiesTheTextAndToggles) {
   board.memoMode = true;
-  for (auto [typed, list] : {std::pair{'7', ""}, std::pair{'2', "72"}}) {
-    board.setCells(1, 1, "7");
-    board.candidates[1][1] = "7";
+  for (auto [typed, list] : {std::pair{'7', ""}, std::pair{'2', "27"}}) {
+    board.setDigit(1, 1, 7);
+    board.candidates[1][1] = DigitSet("7");
     select(1, 1);
     typeDigit(typed);
-    EXPECT_EQ(board.Cells(1, 1), "");
-    EXPECT_EQ(board.candidates[1][1], list);
+    EXPECT_EQ(board.cellText(1, 1), "");
+    EXPECT_EQ(board.candidates[1][1].text(), list);
   }
 }
 
@@ -173,15 +161,15 @@ TEST_F(BoardInputTest, MemoModeOnAFixedCellChangesNothing) {
   };
   // A given, a typed digit, and a typed digit emptied by Delete.
   for (const Fixed& f : {Fixed{"4", false}, Fixed{"4", true}, Fixed{"", true}}) {
-    board.setCells(6, 2, f.text);
+    board.setDigit(6, 2, DigitOfText(f.text));
     board.given[6][2] = true;
     board.typedAnswer[6][2] = f.answer;
-    board.candidates[6][2] = "";
+    board.candidates[6][2].clear();
     select(6, 2);
     rec.events.clear();
     typeDigit('3');
-    EXPECT_EQ(board.Cells(6, 2), f.text);
-    EXPECT_EQ(board.candidates[6][2], "");
+    EXPECT_EQ(board.cellText(6, 2), f.text);
+    EXPECT_EQ(board.candidates[6][2].text(), "");
     EXPECT_TRUE(rec.events.empty());
   }
 }
@@ -193,7 +181,7 @@ TEST_F(BoardInputTest, TypingOverAGivenMakesItAnAnswer) {
   ASSERT_FALSE(board.typedAnswer[0][0]);
   select(0, 0);
   typeDigit('2');
-  EXPECT_EQ(board.Cells(0, 0), "2");
+  EXPECT_EQ(board.cellText(0, 0), "2");
   EXPECT_TRUE(board.typedAnswer[0][0]);
 }
 
@@ -202,29 +190,30 @@ TEST_F(BoardInputTest, DeleteKeepsTheFlagsWhileBackspaceClearsAndRecomputes) {
   get();
   select(2, 0);  // solution digit 4
   typeDigit('4');
-  ASSERT_EQ(board.candidates[2][1].find('4'), std::string::npos);  // (2,1) is an empty peer
+  ASSERT_FALSE(board.candidates[2][1].contains(4));  // (2,1) is an empty peer
 
-  EXPECT_EQ(keyDown(kVkDelete), 0);
-  EXPECT_EQ(board.Cells(2, 0), "");
+  EXPECT_TRUE(keyDown(BoardKey::kDelete));
+  EXPECT_EQ(board.cellText(2, 0), "");
   EXPECT_TRUE(board.given[2][0]);
   EXPECT_TRUE(board.typedAnswer[2][0]);
-  EXPECT_EQ(board.candidates[2][0], "");
-  EXPECT_EQ(board.candidates[2][1].find('4'), std::string::npos) << "Delete gives nothing back";
+  EXPECT_EQ(board.candidates[2][0].text(), "");
+  EXPECT_FALSE(board.candidates[2][1].contains(4)) << "Delete gives nothing back";
 
   board.memoMode = true;
   typeDigit('1');
-  EXPECT_EQ(board.candidates[2][0], "") << "still fixed: memo typing is refused";
+  EXPECT_EQ(board.candidates[2][0].text(), "") << "still fixed: memo typing is refused";
   board.memoMode = false;
 
-  board.candidates[2][8] = "9";  // a hand-pencilled list on an empty cell is recomputed too
+  board.candidates[2][8] =
+      DigitSet("9");  // a hand-pencilled list on an empty cell is recomputed too
   backspace();
   EXPECT_FALSE(board.given[2][0]);
   EXPECT_FALSE(board.typedAnswer[2][0]);
-  EXPECT_NE(board.candidates[2][0].find('4'), std::string::npos);
-  EXPECT_NE(board.candidates[2][1].find('4'), std::string::npos);
+  EXPECT_TRUE(board.candidates[2][0].contains(4));
+  EXPECT_TRUE(board.candidates[2][1].contains(4));
   for (int i = 0; i < 9; ++i) {
     for (int j = 0; j < 9; ++j) {
-      if (board.Cells(i, j).empty()) {
+      if (!board.digit(i, j)) {
         EXPECT_EQ(board.candidates[i][j], CandidatesOf(board, i, j)) << i << "," << j;
       }
     }
@@ -258,14 +247,14 @@ TEST_F(BoardInputTest, DeleteEmptiesOnlyTheText) {
     if (c.typedAfterGets) {
       typeDigit('9');
     }
-    ASSERT_EQ(board.Cells(0, 0), "9");
-    ASSERT_EQ(board.candidates[0][0], c.list);
+    ASSERT_EQ(board.cellText(0, 0), "9");
+    ASSERT_EQ(board.candidates[0][0].text(), c.list);
     const auto lists = board.candidates;
     rec.events.clear();
 
-    EXPECT_EQ(keyDown(kVkDelete), 0);
+    EXPECT_TRUE(keyDown(BoardKey::kDelete));
 
-    EXPECT_EQ(board.Cells(0, 0), "");
+    EXPECT_EQ(board.cellText(0, 0), "");
     EXPECT_EQ(board.candidates, lists) << "Delete changes no candidate list";
     EXPECT_EQ(board.given[0][0], c.fixed);
     EXPECT_EQ(board.typedAnswer[0][0], c.answer);
@@ -281,7 +270,7 @@ TEST_F(BoardInputTest, TypedDigitIsTrimmedOnlyFromEmptyUnfixedPeers) {
   // is still fixed.
   select(2, 1);
   typeDigit('9');
-  keyDown(kVkDelete);
+  keyDown(BoardKey::kDelete);
   get();
   struct Cell {
     const char* what;
@@ -295,16 +284,16 @@ TEST_F(BoardInputTest, TypedDigitIsTrimmedOnlyFromEmptyUnfixedPeers) {
       {"empty cell that is no peer", 7, 0, "1249", "1249"},
   };
   for (const Cell& cell : cells) {
-    ASSERT_EQ(board.candidates[cell.c][cell.r], cell.list) << cell.what;
+    ASSERT_EQ(board.candidates[cell.c][cell.r].text(), cell.list) << cell.what;
   }
   ASSERT_TRUE(board.given[2][1]);
   ASSERT_FALSE(board.given[1][4]);
-  ASSERT_EQ(board.Cells(1, 4), "2");
+  ASSERT_EQ(board.cellText(1, 4), "2");
 
   select(2, 3);
   typeDigit('2');
   for (const Cell& cell : cells) {
-    EXPECT_EQ(board.candidates[cell.c][cell.r], cell.after) << cell.what;
+    EXPECT_EQ(board.candidates[cell.c][cell.r].text(), cell.after) << cell.what;
   }
 }
 
@@ -315,9 +304,9 @@ TEST_F(BoardInputTest, BackspaceRecomputesTheListsOfEmptyFixedCellsToo) {
   get();
   select(2, 1);
   typeDigit('9');
-  keyDown(kVkDelete);
+  keyDown(BoardKey::kDelete);
   ASSERT_TRUE(board.given[2][1]);
-  ASSERT_EQ(board.candidates[2][1], "");
+  ASSERT_EQ(board.candidates[2][1].text(), "");
   select(7, 0);
   typeDigit('1');
   backspace();
@@ -327,42 +316,45 @@ TEST_F(BoardInputTest, BackspaceRecomputesTheListsOfEmptyFixedCellsToo) {
 }
 
 TEST_F(BoardInputTest, BeforeGetTypingChangesNoOtherList) {
-  board.candidates[0][5] = "123";
+  board.candidates[0][5] = DigitSet("123");
   select(0, 0);
   typeDigit('1');
   backspace();
-  EXPECT_EQ(board.candidates[0][5], "123");
-  EXPECT_EQ(board.candidates[0][0], "");
+  EXPECT_EQ(board.candidates[0][5].text(), "123");
+  EXPECT_EQ(board.candidates[0][0].text(), "");
 }
 
 TEST_F(BoardInputTest, EnterMovesDownExceptInTheLastRow) {
   select(3, 4);
-  EXPECT_EQ(keyDown(kVkReturn), 0);
+  EXPECT_TRUE(keyDown(BoardKey::kEnter));
   EXPECT_EQ(view.row, 5);
   EXPECT_EQ(view.col, 3);
-  EXPECT_EQ(view.calls, (std::vector<std::string>{"scroll left", "scroll top"}));
+  EXPECT_EQ(view.calls, (std::vector<std::string>{"row 5"}));
 
   select(3, 8);
   view.calls.clear();
-  type(u'\r', kVkReturn);
+  type(u'\r', BoardKey::kEnter);
   EXPECT_EQ(view.row, 8);
   EXPECT_EQ(view.col, 3);
   EXPECT_TRUE(view.calls.empty());
 }
 
-TEST_F(BoardInputTest, ArrowsAtTheBoardsEdgeAreSwallowedOthersPassOn) {
+TEST_F(BoardInputTest, ArrowsAtTheBoardsEdgeAreConsumedOthersPassOn) {
   struct Case {
     int col, row;
-    std::uint16_t key;
-    bool swallowed;
+    BoardKey key;
+    bool consumed;
   };
-  for (const Case& c :
-       {Case{8, 4, kVkRight, true}, Case{7, 4, kVkRight, false}, Case{4, 8, kVkDown, true},
-        Case{4, 7, kVkDown, false}, Case{0, 4, kVkLeft, false}, Case{4, 0, kVkUp, false},
-        Case{4, 4, kVkTab, false}, Case{4, 4, 'A', false}}) {
+  for (const Case& c : {Case{8, 4, BoardKey::kRight, true}, Case{7, 4, BoardKey::kRight, false},
+                        Case{4, 8, BoardKey::kDown, true}, Case{4, 7, BoardKey::kDown, false},
+                        Case{0, 4, BoardKey::kLeft, false}, Case{4, 0, BoardKey::kUp, false},
+                        Case{4, 4, BoardKey::kTab, false}, Case{4, 4, BoardKey::kHome, false},
+                        Case{4, 4, BoardKey::kOther, false}}) {
     select(c.col, c.row);
-    EXPECT_EQ(keyDown(c.key) == 0, c.swallowed) << c.key << " at " << c.col << "," << c.row;
+    EXPECT_EQ(keyDown(c.key), c.consumed)
+        << static_cast<int>(c.key) << " at " << c.col << "," << c.row;
   }
+  EXPECT_TRUE(view.calls.empty());
 }
 
 TEST_F(BoardInputTest, OtherCharactersAreSwallowedAndChangeNothing) {
@@ -374,24 +366,11 @@ TEST_F(BoardInputTest, OtherCharactersAreSwallowedAndChangeNothing) {
   const auto lists = board.candidates;
   const auto given = board.given;
   for (char16_t ch : {u'0', u'a', u' ', u'\r', u'\x7f', u'\x1b', u'５', u':', u'/', u'\0'}) {
-    char16_t key = ch;
-    input.characterTyped(key);
-    EXPECT_EQ(key, 0);
+    EXPECT_TRUE(input.characterTyped(ch));
   }
   EXPECT_EQ(testing::CellsAsRows(board), cells);
   EXPECT_EQ(board.candidates, lists);
   EXPECT_EQ(board.given, given);
-}
-
-TEST_F(BoardInputTest, SelectingAnyCellButTheLastScrollsBackToTheOrigin) {
-  for (auto [c, r, scrolls] : {std::tuple{0, 0, true}, std::tuple{8, 7, true},
-                               std::tuple{7, 8, true}, std::tuple{8, 8, false}}) {
-    view.calls.clear();
-    bool canSelect = true;
-    input.selectingCell(c, r, canSelect);
-    EXPECT_TRUE(canSelect);
-    EXPECT_EQ(view.calls.size(), scrolls ? 2u : 0u) << c << "," << r;
-  }
 }
 
 TEST_F(BoardInputTest, CalculatorLayoutBoxFollowsItsStateAndRepaints) {
@@ -419,15 +398,15 @@ TEST_F(BoardInputTest, RandomOperationsKeepTheInvariants) {
     } else if (op < 60) {
       backspace();
     } else if (op < 70) {
-      keyDown(kVkDelete);
+      keyDown(BoardKey::kDelete);
     } else if (op < 75) {
-      keyDown(kVkReturn);
+      keyDown(BoardKey::kEnter);
     } else if (op < 85) {
       input.setMemoMode(pick(2) == 0);
     } else if (op < 88) {
       input.setCalculatorLayout(pick(2) == 0);
     } else if (op < 95) {
-      type(static_cast<char16_t>(pick(0x80)), static_cast<std::uint16_t>(pick(0x100)));
+      type(static_cast<char16_t>(pick(0x80)), static_cast<BoardKey>(pick(kBoardKeys)));
     } else if (op < 99) {
       get();
     } else {
@@ -456,14 +435,14 @@ TEST_F(BoardInputTest, EnteringAPuzzleEqualsClrAndTypingEachDigit) {
          LoadPuzzle(b, std::string(kSolution.substr(0, 40)) + std::string(41, '.'));
          testing::Recorder ui;
          RunAssistPass(b, ui);
-         b.setCells(8, 8, "3");
+         b.setDigit(8, 8, 3);
          b.given[8][8] = b.typedAnswer[8][8] = true;
-         b.candidates[7][8] = "12";
+         b.candidates[7][8] = DigitSet("12");
        }},
       {"memo mode and calculator layout on",
        [](BoardState& b) {
          LoadPuzzle(b, kPuzzle);
-         b.candidates[2][0] = "49";
+         b.candidates[2][0] = DigitSet("49");
          b.memoMode = true;
          b.calculatorLayout = true;
        }},
@@ -483,10 +462,8 @@ TEST_F(BoardInputTest, EnteringAPuzzleEqualsClrAndTypingEachDigit) {
         if (puzzle[k] != '.') {
           typedView.col = k % 9;
           typedView.row = k / 9;
-          std::uint16_t key = static_cast<std::uint16_t>(puzzle[k]);
-          typing.keyDown(key);
-          char16_t ch = static_cast<char16_t>(puzzle[k]);
-          typing.characterTyped(ch);
+          typing.keyDown(BoardKey::kOther);
+          typing.characterTyped(static_cast<char16_t>(puzzle[k]));
         }
       }
       typed.memoMode = memo;
