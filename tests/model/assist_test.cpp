@@ -15,12 +15,6 @@ using testing::CellsAsRows;
 using testing::LoadPuzzle;
 using testing::Recorder;
 
-// A puzzle with a unique solution, and that solution.
-constexpr std::string_view kPuzzle =
-    "53..7....6..195....98....6.8...6...34..8.3..17...2...6.6....28....419..5....8..79";
-constexpr std::string_view kSolution =
-    "534678912672195348198342567859761423426853791713924856961537284287419635345286179";
-
 // The first completion of the empty board in search order: one line per column (col), its
 // cells from the top row down.
 constexpr std::string_view kEmptyBoardFirstCompletionByColumn =
@@ -42,7 +36,7 @@ class AssistPassTest : public ::testing::Test {
 };
 
 TEST_F(AssistPassTest, SolvablePuzzleFixesDigitsListsCandidatesAndKeepsTheSolution) {
-  LoadPuzzle(board, kPuzzle);
+  LoadPuzzle(board, testing::kSamplePuzzle);
   board.setDigit(2, 0, 4);  // a typed answer becomes a given
   board.given[2][0] = board.typedAnswer[2][0] = true;
   board.candidates[3][0] = DigitSet("12");  // a pencilled list is replaced
@@ -52,7 +46,7 @@ TEST_F(AssistPassTest, SolvablePuzzleFixesDigitsListsCandidatesAndKeepsTheSoluti
 
   EXPECT_EQ(rec.screenEvents(), (std::vector<std::string>{"solve", "repaint"}));
   EXPECT_TRUE(board.assistMode);
-  EXPECT_EQ(BoardAsRows(board.solution), kSolution);
+  EXPECT_EQ(BoardAsRows(board.solution), testing::kSampleSolution);
   EXPECT_EQ(board.work, board.solution);
   EXPECT_TRUE(board.solutionValid);
   EXPECT_TRUE(board.given[2][0]);
@@ -65,7 +59,7 @@ TEST_F(AssistPassTest, SolvablePuzzleFixesDigitsListsCandidatesAndKeepsTheSoluti
 }
 
 TEST_F(AssistPassTest, SinglesAreWrittenOncePerPassAndFilledWaveByWave) {
-  LoadPuzzle(board, kPuzzle);
+  LoadPuzzle(board, testing::kSamplePuzzle);
   RunAssistPass(board, rec);
 
   // After one pass every written single is its cell's only candidate, unfixed.
@@ -97,7 +91,7 @@ TEST_F(AssistPassTest, SinglesAreWrittenOncePerPassAndFilledWaveByWave) {
     }
     before = after;
   }
-  EXPECT_EQ(before, kSolution);
+  EXPECT_EQ(before, testing::kSampleSolution);
 }
 
 // Every list of a pass is computed before any single is written: a single that would leave a
@@ -179,7 +173,7 @@ TEST_F(AssistPassTest, EmptyBoardGetsFullListsAndTheFirstCompletion) {
 }
 
 TEST_F(AssistPassTest, FullBoardIsTakenAsItStandsConflictsAndAll) {
-  std::string rows(kSolution);
+  std::string rows(testing::kSampleSolution);
   rows[1] = '5';  // two 5s in the top row
   LoadPuzzle(board, rows);
   EXPECT_TRUE(RunAssistPass(board, rec));
@@ -194,7 +188,7 @@ TEST_F(AssistPassTest, FullBoardIsTakenAsItStandsConflictsAndAll) {
 }
 
 TEST_F(AssistPassTest, UnsolvableBoardFailsKeepsTheOldSolutionAndStillAssists) {
-  LoadPuzzle(board, kPuzzle);
+  LoadPuzzle(board, testing::kSamplePuzzle);
   RunAssistPass(board, rec);
   const TBoard oldSolution = board.solution;
   ClearBoard(board);
@@ -226,7 +220,7 @@ TEST_F(AssistPassTest, OnlyACompletionOfTheBoardOnItJudgesAnswers) {
   // (0, 0) is empty, and its column and row hold all nine digits between them.
   constexpr std::string_view kUnsolvable =
       ".1234....5........6........7........8........9....................................";
-  std::string clashingFull(kSolution);
+  std::string clashingFull(testing::kSampleSolution);
   clashingFull[1] = '5';  // two 5s in the top row; the solver takes a full board as it stands
   enum Step { kSolvable, kUnsolvableBoard, kClashingFull, kClr };
   struct Case {
@@ -259,7 +253,7 @@ TEST_F(AssistPassTest, OnlyACompletionOfTheBoardOnItJudgesAnswers) {
         column.fill(DigitSet());
       }
       LoadPuzzle(b, step == kSolvable
-                        ? kPuzzle
+                        ? testing::kSamplePuzzle
                         : (step == kClashingFull ? std::string_view(clashingFull) : kUnsolvable));
       if (!FixCandidatesAndSolve(b, runner)) {
         validAtMessage.push_back(b.solutionValid);
@@ -327,7 +321,7 @@ TEST(AssistPassSolveStep, TheSolverRunsInsideTheStepBetweenTheCopyAndTheMessage)
     bool solvable;
   };
   const Case cases[] = {
-      {kPuzzle, true},
+      {testing::kSamplePuzzle, true},
       {"..1234567"
        "8........"
        ".8......."

@@ -12,9 +12,6 @@ using testing::CellsAsRows;
 using testing::LoadPuzzle;
 using testing::Recorder;
 
-constexpr std::string_view kPuzzle =
-    "53..7....6..195....98....6.8...6...34..8.3..17...2...6.6....28....419..5....8..79";
-
 TEST(BoardState, StartsEmptyInEntryMode) {
   const BoardState board;
   for (int c = 0; c < 9; ++c) {
@@ -50,7 +47,7 @@ TEST(ClearBoardTest, AfterGetEmptiesTheBoardButKeepsSolutionWorkAndModes) {
   BoardState board;
   Recorder rec;
   board.setObserver(&rec);
-  LoadPuzzle(board, kPuzzle);
+  LoadPuzzle(board, testing::kSamplePuzzle);
   board.memoMode = true;
   board.calculatorLayout = true;
   RunAssistPass(board, rec);

@@ -10,6 +10,16 @@
 
 namespace kavelt::testing {
 
+// A uniquely solvable puzzle, row by row, '.' for an empty cell, and its solution.
+inline constexpr std::string_view kSamplePuzzle =
+    "53..7....6..195....98....6.8...6...34..8.3..17...2...6.6....28....419..5....8..79";
+inline constexpr std::string_view kSampleSolution =
+    "534678912672195348198342567859761423426853791713924856961537284287419635345286179";
+
+// A harder uniquely solvable puzzle (the first of the qqwing expert set in data/puzzles).
+inline constexpr std::string_view kExpertPuzzle =
+    ".6..3.5....9..4.....4.5.8.6.5.....3...71.....39.......4...8..1.9..7...8..78.4...3";
+
 // Column 0 holds 1..8 below (0, 0), whose only candidate is then 9; every other cell is empty.
 inline constexpr std::string_view kOnlyNineFitsTheOrigin =
     "........."

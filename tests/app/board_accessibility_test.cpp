@@ -29,13 +29,10 @@
 #include "model/assist.h"
 #include "model/rules.h"
 #include "tests/app/shown_window.h"
+#include "tests/support/board_fixtures.h"
 
 namespace kavelt {
 namespace {
-
-// A uniquely solvable puzzle, row by row, '.' for an empty cell.
-constexpr std::string_view kPuzzle =
-    ".6..3.5....9..4.....4.5.8.6.5.....3...71.....39.......4...8..1.9..7...8..78.4...3";
 
 // One event as a screen reader would have received it, with the texts of its object then.
 struct Recorded {
@@ -150,7 +147,7 @@ TEST_F(AccessibilityTest, BoardIsANineByNineTableOfCellsThatKnowTheirPlace) {
 }
 
 TEST_F(AccessibilityTest, CellsSayWhatTheyShowAndWhatTheirColourMeans) {
-  typePuzzle(kPuzzle);
+  typePuzzle(testing::kExpertPuzzle);
   // Before GET a typed digit is part of the puzzle, and red only where it repeats.
   EXPECT_EQ(name(1, 0), "6");
   EXPECT_EQ(state(1, 0), "given");
@@ -280,7 +277,7 @@ TEST_F(AccessibilityTest, FocusedCellFollowsTheArrowKeys) {
 }
 
 TEST_F(AccessibilityTest, TypingReportsTheCellsVerdictAndThePeersNewCandidates) {
-  typePuzzle(kPuzzle);
+  typePuzzle(testing::kExpertPuzzle);
   getAndBackToTheBoard();
   grid().selectCell(0, 0);
   Settle();
