@@ -68,14 +68,14 @@ bool HasConflict(const BoardState& board, int col, int row) {
 bool IsValidCompletion(const TBoard& board) {
   for (int col = 0; col < kBoardSize; ++col) {
     for (int row = 0; row < kBoardSize; ++row) {
-      const std::string& S = board[col][row];
-      if (S.size() != 1 || S[0] < '1' || S[0] > '9') {
+      const std::string& entry = board[col][row];
+      if (entry.size() != 1 || entry[0] < '1' || entry[0] > '9') {
         return false;
       }
       // Each pair of peers is compared once, from its later cell.
       for (int i = 0; i <= col; ++i) {
         for (int j = 0; j < kBoardSize && (i < col || j < row); ++j) {
-          if (board[i][j] == S && InSameUnit(i, j, col, row)) {
+          if (board[i][j] == entry && InSameUnit(i, j, col, row)) {
             return false;
           }
         }

@@ -19,10 +19,10 @@ void PaintCandidates(const BoardState& board, Canvas& canvas, const DigitSet& ca
   canvas.setFontSize(kCandidateFontPoints);
   canvas.setFontColor(kCandidateColor);
   const CandidateGrid grid =
-      CandidateGridOf(cellRect.Right - cellRect.Left, cellRect.Bottom - cellRect.Top);
+      CandidateGridOf(cellRect.right - cellRect.left, cellRect.bottom - cellRect.top);
   for (const Digit digit : candidates) {
     const Rect candRect = CandidateSlot(cellRect, grid, digit, board.calculatorLayout);
-    canvas.DrawText(std::u16string(1, DigitCharacter(digit)), 1, candRect);
+    canvas.drawText(std::u16string(1, DigitCharacter(digit)), 1, candRect);
   }
 }
 
@@ -67,7 +67,7 @@ void PaintValue(const BoardState& board, const BoardView& view, Canvas& canvas, 
   canvas.setFontSize(view.rowHeight() / 2);
   canvas.setFontColor(VerdictColor(JudgeDigit(board, col, row)));
   canvas.setBrushClear();
-  canvas.DrawText(digit ? std::u16string(1, DigitCharacter(*digit)) : std::u16string(),
+  canvas.drawText(digit ? std::u16string(1, DigitCharacter(*digit)) : std::u16string(),
                   digit ? 1 : 0, cellRect);
 }
 
@@ -76,23 +76,23 @@ void PaintBoxLines(Canvas& canvas, int col, int row, const Rect& r) {
   canvas.setPenColor(kBoxLineColor);
   if (col % 3 == 0) {
     canvas.setPenWidth(3);
-    canvas.MoveTo(r.Left, r.Top);
-    canvas.LineTo(r.Left, r.Bottom);
+    canvas.moveTo(r.left, r.top);
+    canvas.lineTo(r.left, r.bottom);
   }
   if (row % 3 == 0) {
     canvas.setPenWidth(3);
-    canvas.MoveTo(r.Left, r.Top);
-    canvas.LineTo(r.Right, r.Top);
+    canvas.moveTo(r.left, r.top);
+    canvas.lineTo(r.right, r.top);
   }
   if (col == 8) {
     canvas.setPenWidth(3);
-    canvas.MoveTo(r.Right, r.Top);
-    canvas.LineTo(r.Right, r.Bottom);
+    canvas.moveTo(r.right, r.top);
+    canvas.lineTo(r.right, r.bottom);
   }
   if (row == 8) {
     canvas.setPenWidth(3);
-    canvas.MoveTo(r.Left, r.Bottom);
-    canvas.LineTo(r.Right, r.Bottom);
+    canvas.moveTo(r.left, r.bottom);
+    canvas.lineTo(r.right, r.bottom);
   }
 }
 
@@ -102,7 +102,7 @@ void paintCell(const BoardState& board, const BoardView& view, Canvas& canvas, i
                const Rect& cellRect, bool selected) {
   const Rect r = cellRect;
   canvas.setBrushColor(selected ? kSelectedBackgroundColor : kCellBackgroundColor);
-  canvas.FillRect(r);
+  canvas.fillRect(r);
 
   if (ShowsCandidates(board, col, row)) {
     PaintCandidates(board, canvas, board.candidates[col][row], r);

@@ -89,8 +89,8 @@ void DrawGridLines(QImage& image) {
   QPainter p(&image);
   for (int k = 0; k < 9; ++k) {
     const Rect r = CellRect(k, k);
-    p.fillRect(QRect(r.Right, kOrigin, 1, 9 * kStep), QColor(kGridGrey));
-    p.fillRect(QRect(kOrigin, r.Bottom, 9 * kStep, 1), QColor(kGridGrey));
+    p.fillRect(QRect(r.right, kOrigin, 1, 9 * kStep), QColor(kGridGrey));
+    p.fillRect(QRect(kOrigin, r.bottom, 9 * kStep, 1), QColor(kGridGrey));
   }
 }
 
@@ -121,8 +121,8 @@ std::vector<Cell> AllCells(int selectedCol = -1, int selectedRow = -1) {
 
 int CountPixels(const QImage& image, const Rect& r, QRgb colour) {
   int n = 0;
-  for (int y = r.Top; y < r.Bottom; ++y) {
-    for (int x = r.Left; x < r.Right; ++x) {
+  for (int y = r.top; y < r.bottom; ++y) {
+    for (int x = r.left; x < r.right; ++x) {
       n += image.pixel(x, y) == colour;
     }
   }
@@ -131,12 +131,12 @@ int CountPixels(const QImage& image, const Rect& r, QRgb colour) {
 
 // The smallest rectangle holding every pixel in r that is not `background`; empty when none.
 Rect Ink(const QImage& image, const Rect& r, QRgb background) {
-  Rect ink{r.Right, r.Bottom, r.Left, r.Top};
-  for (int y = r.Top; y < r.Bottom; ++y) {
-    for (int x = r.Left; x < r.Right; ++x) {
+  Rect ink{r.right, r.bottom, r.left, r.top};
+  for (int y = r.top; y < r.bottom; ++y) {
+    for (int x = r.left; x < r.right; ++x) {
       if (image.pixel(x, y) != background) {
-        ink = {std::min(ink.Left, x), std::min(ink.Top, y), std::max(ink.Right, x + 1),
-               std::max(ink.Bottom, y + 1)};
+        ink = {std::min(ink.left, x), std::min(ink.top, y), std::max(ink.right, x + 1),
+               std::max(ink.bottom, y + 1)};
       }
     }
   }
@@ -144,11 +144,11 @@ Rect Ink(const QImage& image, const Rect& r, QRgb background) {
 }
 
 QRect ToQRect(const Rect& r) {
-  return QRect(r.Left, r.Top, r.Right - r.Left, r.Bottom - r.Top);
+  return QRect(r.left, r.top, r.right - r.left, r.bottom - r.top);
 }
 
 bool IsEmpty(const Rect& r) {
-  return r.Right <= r.Left || r.Bottom <= r.Top;
+  return r.right <= r.left || r.bottom <= r.top;
 }
 
 TEST(QtCanvas, ColoursAreConvertedFromBlueGreenRed) {
@@ -189,9 +189,9 @@ TEST(QtCanvas, TextIsClippedToItsRectangleAndABrushFillsOnlyBehindIt) {
       }
       canvas.setFontSize(30);  // 40 pixels
       canvas.setFontColor(kGivenDigitColor);
-      canvas.DrawText(u"8", 1, Rect{10, 10, 90, 90});
-      canvas.DrawText(u"8", 1, Rect{40, 92, 50, 98});  // far smaller than the glyph
-      canvas.DrawText(u"8", 0, Rect{0, 0, 9, 9});      // count 0 draws nothing
+      canvas.drawText(u"8", 1, Rect{10, 10, 90, 90});
+      canvas.drawText(u"8", 1, Rect{40, 92, 50, 98});  // far smaller than the glyph
+      canvas.drawText(u"8", 0, Rect{0, 0, 9, 9});      // count 0 draws nothing
     }
     EXPECT_GT(CountPixels(image, Rect{10, 10, 90, 90}, qRgb(0, 0, 0)), 20);
     EXPECT_EQ(CountPixels(image, Rect{10, 10, 90, 90}, green) > 0, solid);
@@ -220,13 +220,13 @@ TEST(QtCanvas, BoardOfEmptyCellsShowsBackgroundsAndBoxLinesExactly) {
 
   std::vector<int> lineX, lineY;
   for (const int k : {0, 3, 6}) {
-    lineX.push_back(CellRect(k, 0).Left);
-    lineY.push_back(CellRect(0, k).Top);
+    lineX.push_back(CellRect(k, 0).left);
+    lineY.push_back(CellRect(0, k).top);
   }
-  lineX.push_back(CellRect(8, 0).Right);
-  lineY.push_back(CellRect(0, 8).Bottom);
+  lineX.push_back(CellRect(8, 0).right);
+  lineY.push_back(CellRect(0, 8).bottom);
   const int first = kOrigin - 1;
-  const int last = CellRect(8, 8).Right + 1;
+  const int last = CellRect(8, 8).right + 1;
   const auto onLine = [&](int x, int y) {
     const bool inX = x >= first && x <= last;
     const bool inY = y >= first && y <= last;
@@ -247,8 +247,8 @@ TEST(QtCanvas, BoardOfEmptyCellsShowsBackgroundsAndBoxLinesExactly) {
       QRgb want = qRgb(255, 255, 255);
       if (onLine(x, y)) {
         want = qRgb(0, 0, 0);
-      } else if (x >= selected.Left && x < selected.Right && y >= selected.Top &&
-                 y < selected.Bottom) {
+      } else if (x >= selected.left && x < selected.right && y >= selected.top &&
+                 y < selected.bottom) {
         want = Rgb(kSelectedBackgroundColor);
       } else if (x >= kOrigin && x < kOrigin + 9 * kStep && y >= kOrigin &&
                  y < kOrigin + 9 * kStep &&
@@ -316,12 +316,12 @@ TEST(QtCanvas, LargeDigitsShowInTheirColourOnTheCellBackground) {
       }
     }
     EXPECT_EQ(
-        CountPixels(image, Rect{cell.Left, cell.Top, cell.Left + 6, cell.Top + 6}, background), 36);
+        CountPixels(image, Rect{cell.left, cell.top, cell.left + 6, cell.top + 6}, background), 36);
     // 24 points are 32 pixels: the digit is large, and centred across the cell.
-    EXPECT_GE(ink.Bottom - ink.Top, 18);
-    const int inkCentre2 = ink.Left + ink.Right;
-    const int cellCentre2 = cell.Left + cell.Right;
-    EXPECT_LE(std::abs(inkCentre2 - cellCentre2), 6) << ink.Left << ".." << ink.Right;
+    EXPECT_GE(ink.bottom - ink.top, 18);
+    const int inkCentre2 = ink.left + ink.right;
+    const int cellCentre2 = cell.left + cell.right;
+    EXPECT_LE(std::abs(inkCentre2 - cellCentre2), 6) << ink.left << ".." << ink.right;
     // Nothing outside the cell: this cell has no box lines.
     const int white =
         CountPixels(image, Rect{0, 0, kBoardPixels, kBoardPixels}, qRgb(255, 255, 255));

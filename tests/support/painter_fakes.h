@@ -55,7 +55,7 @@ struct Picture {
 };
 
 inline std::ostream& operator<<(std::ostream& os, const Rect& r) {
-  return os << "(" << r.Left << ", " << r.Top << ", " << r.Right << ", " << r.Bottom << ")";
+  return os << "(" << r.left << ", " << r.top << ", " << r.right << ", " << r.bottom << ")";
 }
 
 inline std::ostream& operator<<(std::ostream& os, const Picture& p) {
@@ -88,8 +88,8 @@ class RecordingCanvas : public Canvas {
     calls.push_back("setBrushClear");
     brushSolid = false;
   }
-  void FillRect(const Rect& r) override {
-    calls.push_back("FillRect");
+  void fillRect(const Rect& r) override {
+    calls.push_back("fillRect");
     picture.fills.push_back({r, brushSolid, brushColor});
   }
   void setFontSize(int points) override {
@@ -100,8 +100,8 @@ class RecordingCanvas : public Canvas {
     calls.push_back("setFontColor");
     fontColor = c;
   }
-  void DrawText(const std::u16string& text, int count, const Rect& r) override {
-    calls.push_back("DrawText");
+  void drawText(const std::u16string& text, int count, const Rect& r) override {
+    calls.push_back("drawText");
     lastTextColor = fontColor;
     if (count > 0) {
       picture.texts.push_back(
@@ -116,26 +116,26 @@ class RecordingCanvas : public Canvas {
     calls.push_back("setPenWidth");
     penWidth = width;
   }
-  void MoveTo(int x, int y) override {
-    calls.push_back("MoveTo");
+  void moveTo(int x, int y) override {
+    calls.push_back("moveTo");
     posX = x;
     posY = y;
   }
-  void LineTo(int x, int y) override {
-    calls.push_back("LineTo");
+  void lineTo(int x, int y) override {
+    calls.push_back("lineTo");
     picture.lines.push_back({posX, posY, x, y, penColor, penWidth});
     posX = x;
     posY = y;
   }
 
   // Forgets what was drawn; the settings stay.
-  void ClearRecord() {
+  void clearRecord() {
     picture = {};
     calls.clear();
   }
 
   // Settings that no paint call would leave behind.
-  void Scramble() {
+  void scramble() {
     brushSolid = false;
     brushColor = 0x00123456;
     fontSize = 99;
@@ -148,7 +148,7 @@ class RecordingCanvas : public Canvas {
 
   Picture picture;
   std::vector<std::string> calls;
-  Color lastTextColor = 0x00ABCDEF;  // font colour of the last DrawText, even of an empty one
+  Color lastTextColor = 0x00ABCDEF;  // font colour of the last drawText, even of an empty one
 
   bool brushSolid = true;
   Color brushColor = kNewCanvasBrushColor;

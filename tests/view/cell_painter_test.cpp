@@ -21,7 +21,7 @@ using testing::TextOp;
 class CellPainterTest : public ::testing::Test {
  protected:
   Picture Paint(int col, int row, const Rect& r, bool selected = false) {
-    canvas.ClearRecord();
+    canvas.clearRecord();
     paintCell(board, view, canvas, col, row, r, selected);
     return canvas.picture;
   }
@@ -43,7 +43,7 @@ class CellPainterTest : public ::testing::Test {
   static std::vector<Rect> SlotOffsets(const Picture& p, int left, int top) {
     std::vector<Rect> out;
     for (const TextOp& t : p.texts) {
-      out.push_back({t.r.Left - left, t.r.Top - top, t.r.Right - left, t.r.Bottom - top});
+      out.push_back({t.r.left - left, t.r.top - top, t.r.right - left, t.r.bottom - top});
     }
     return out;
   }
@@ -73,7 +73,7 @@ TEST_F(CellPainterTest, CandidatesOfThe48PixelCellFillTheirSlotsInBothLayouts) {
         EXPECT_EQ(p.texts[d].fontSize, 15);
         EXPECT_EQ(p.texts[d].fontColor, kCandidateColor);
       }
-      EXPECT_EQ(SlotOffsets(p, cell.Left, cell.Top), calc ? calculatorLayout : phoneLayout);
+      EXPECT_EQ(SlotOffsets(p, cell.left, cell.top), calc ? calculatorLayout : phoneLayout);
     }
   }
 }
@@ -85,21 +85,21 @@ TEST_F(CellPainterTest, CandidatesOfThe50By40CellKeepTheirOffsetsAwayFromTheOrig
                                          {4, 14, 18, 26}, {18, 14, 32, 26}, {32, 14, 47, 26},
                                          {4, 26, 18, 36}, {18, 26, 32, 36}, {32, 26, 47, 36}};
   for (const Rect& cell : {Rect{0, 0, 50, 40}, Rect{51, 41, 101, 81}}) {
-    SCOPED_TRACE(cell.Left);
+    SCOPED_TRACE(cell.left);
     board.calculatorLayout = false;
     const Picture p = Paint(4, 4, cell);
-    EXPECT_EQ(SlotOffsets(p, cell.Left, cell.Top), phoneLayout);
+    EXPECT_EQ(SlotOffsets(p, cell.left, cell.top), phoneLayout);
     EXPECT_EQ(p.texts.front().r,
-              (Rect{cell.Left + 4, cell.Top + 4, cell.Left + 18, cell.Top + 14}));
+              (Rect{cell.left + 4, cell.top + 4, cell.left + 18, cell.top + 14}));
     EXPECT_EQ(p.texts.back().r,
-              (Rect{cell.Left + 32, cell.Top + 26, cell.Left + 47, cell.Top + 36}));
+              (Rect{cell.left + 32, cell.top + 26, cell.left + 47, cell.top + 36}));
 
     board.calculatorLayout = true;
     const Picture calc = Paint(4, 4, cell);
     EXPECT_EQ(calc.texts.front().r,
-              (Rect{cell.Left + 4, cell.Top + 26, cell.Left + 18, cell.Top + 36}));
+              (Rect{cell.left + 4, cell.top + 26, cell.left + 18, cell.top + 36}));
     EXPECT_EQ(calc.texts.back().r,
-              (Rect{cell.Left + 32, cell.Top + 4, cell.Left + 47, cell.Top + 14}));
+              (Rect{cell.left + 32, cell.top + 4, cell.left + 47, cell.top + 14}));
   }
   // Absolute edges at (51, 41): x 55 69 83 98, y 45 55 67 77.
   board.calculatorLayout = false;
@@ -237,7 +237,7 @@ TEST_F(CellPainterTest, ColourAndModeOfEachKindOfCell) {
           EXPECT_EQ(p.texts[i].text, std::u16string(1, static_cast<char16_t>(c.list[i])));
           EXPECT_EQ(p.texts[i].fontSize, 15);
           EXPECT_EQ(p.texts[i].fontColor, c.colour);
-          EXPECT_LT(p.texts[i].r.Right - p.texts[i].r.Left, cell.Right - cell.Left);
+          EXPECT_LT(p.texts[i].r.right - p.texts[i].r.left, cell.right - cell.left);
         }
         break;
     }
@@ -290,7 +290,7 @@ TEST_F(CellPainterTest, BoxLinesRunAlongTheBoxAndBoardEdges) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << c.col << ", " << c.row);
-    canvas.Scramble();
+    canvas.scramble();
     const Picture p = Paint(c.col, c.row, r);
     EXPECT_EQ(p.lines, c.lines);
     // The pen is made black in every call, whether or not a line follows.
@@ -319,7 +319,7 @@ TEST_F(CellPainterTest, SettingsLeftByOneCellNeverChangeTheNext) {
       SCOPED_TRACE(::testing::Message() << "(" << before.col << ", " << before.row << ") then ("
                                         << after.col << ", " << after.row << ")");
       RecordingCanvas fresh;
-      fresh.Scramble();
+      fresh.scramble();
       paintCell(board, view, fresh, after.col, after.row, after.r, after.selected);
 
       paintCell(board, view, canvas, before.col, before.row, before.r, before.selected);
