@@ -4,41 +4,32 @@ namespace kavelt {
 
 namespace {
 
-// The digits held in column col.
-DigitSet DigitsInColumn(const BoardState& board, int col) {
+// The digits held in the cells of columns [colBegin, colEnd) and rows [rowBegin, rowEnd).
+DigitSet DigitsIn(const BoardState& board, int colBegin, int colEnd, int rowBegin, int rowEnd) {
   DigitSet seen;
-  for (int row = 0; row < kBoardSize; ++row) {
-    if (const CellDigit d = board.digit(col, row)) {
-      seen.insert(*d);
-    }
-  }
-  return seen;
-}
-
-// The digits held in row row.
-DigitSet DigitsInRow(const BoardState& board, int row) {
-  DigitSet seen;
-  for (int col = 0; col < kBoardSize; ++col) {
-    if (const CellDigit d = board.digit(col, row)) {
-      seen.insert(*d);
-    }
-  }
-  return seen;
-}
-
-// The digits held in the 3x3 box of the cell (col, row).
-DigitSet DigitsInBox(const BoardState& board, int col, int row) {
-  const int colStart = col - col % 3;
-  const int rowStart = row - row % 3;
-  DigitSet seen;
-  for (int c = colStart; c < colStart + 3; ++c) {
-    for (int r = rowStart; r < rowStart + 3; ++r) {
-      if (const CellDigit d = board.digit(c, r)) {
+  for (int col = colBegin; col < colEnd; ++col) {
+    for (int row = rowBegin; row < rowEnd; ++row) {
+      if (const CellDigit d = board.digit(col, row)) {
         seen.insert(*d);
       }
     }
   }
   return seen;
+}
+
+DigitSet DigitsInColumn(const BoardState& board, int col) {
+  return DigitsIn(board, col, col + 1, 0, kBoardSize);
+}
+
+DigitSet DigitsInRow(const BoardState& board, int row) {
+  return DigitsIn(board, 0, kBoardSize, row, row + 1);
+}
+
+// The 3x3 box of the cell (col, row).
+DigitSet DigitsInBox(const BoardState& board, int col, int row) {
+  const int colStart = col - col % 3;
+  const int rowStart = row - row % 3;
+  return DigitsIn(board, colStart, colStart + 3, rowStart, rowStart + 3);
 }
 
 }  // namespace
