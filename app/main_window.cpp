@@ -232,7 +232,6 @@ void MainWindow::showEvent(QShowEvent* event) {
 void MainWindow::setInitialModes() {
   // The board view always has 9 x 9 cells, no heading cells, grid lines after every cell, one
   // selected cell and no editor or scroll bars; see BoardWidget.
-  board_.candidateFontSize = 15;
   board_.calculatorLayout = false;
 }
 
@@ -252,8 +251,8 @@ void MainWindow::prepareFirstShow() {
   const int h = VirtualScreenHeight();
   startScale = h > 1200 ? 1.5 : (h > 1000 ? 1.3 : 1.0);
   placeAtStart();
-  boardWidget->setCol(0);
-  boardWidget->setRow(0);
+  boardWidget->selectCol(0);
+  boardWidget->selectRow(0);
   boardWidget->setFocus();
   dragStrip->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
   calculatorLayoutBox->setChecked(false);
@@ -270,8 +269,8 @@ void MainWindow::prepareFirstShow() {
 
 void MainWindow::fitCellsToWindow() {
   const QRect client = boardWidget->contentsRect();
-  boardWidget->setDefaultColWidth((client.width() - 10) / 9);
-  boardWidget->setDefaultRowHeight((client.height() - 10) / 9);
+  boardWidget->setColWidth((client.width() - 10) / 9);
+  boardWidget->setRowHeight((client.height() - 10) / 9);
   boardWidget->update();
   if (Height() > kMaxHeight) {
     setHeight(kMaxHeight);
@@ -287,7 +286,7 @@ void MainWindow::runGet() {
   if (assistUi_.isSolving()) {
     return;
   }
-  RunAssistPass(board_, assistUi_, solve_);
+  RunGetCommand(board_, assistUi_, solve_);
 }
 
 void MainWindow::runClear() {
