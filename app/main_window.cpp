@@ -227,7 +227,6 @@ void MainWindow::showEvent(QShowEvent* event) {
 void MainWindow::setInitialModes() {
   // The board view always has 9 x 9 cells, no heading cells, grid lines after every cell, one
   // selected cell and no editor or scroll bars; see BoardWidget.
-  board_.candidateFontSize = 15;
   board_.calculatorLayout = false;
 }
 
@@ -247,8 +246,8 @@ void MainWindow::placeAtStart() {
 void MainWindow::prepareFirstShow() {
   startScale_ = WindowSizeRule::startScale(VirtualScreenHeight());
   placeAtStart();
-  boardWidget_->setCol(0);
-  boardWidget_->setRow(0);
+  boardWidget_->selectCol(0);
+  boardWidget_->selectRow(0);
   boardWidget_->setFocus();
   dragStrip_->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
   calculatorLayoutBox_->setChecked(false);
@@ -265,8 +264,8 @@ void MainWindow::prepareFirstShow() {
 
 void MainWindow::fitCellsToWindow() {
   const QRect client = boardWidget_->contentsRect();
-  boardWidget_->setDefaultColWidth((client.width() - 10) / 9);
-  boardWidget_->setDefaultRowHeight((client.height() - 10) / 9);
+  boardWidget_->setColWidth((client.width() - 10) / 9);
+  boardWidget_->setRowHeight((client.height() - 10) / 9);
   boardWidget_->update();
   // The height first, then the width, each as soon as it is too large.
   const QSize largest = WindowSizeRule::kLargestOuterSize;
@@ -284,7 +283,7 @@ void MainWindow::runGet() {
   if (assistUi_.isSolving()) {
     return;
   }
-  RunAssistPass(board_, assistUi_, solve_);
+  RunGetCommand(board_, assistUi_, solve_);
 }
 
 void MainWindow::runClear() {

@@ -30,6 +30,7 @@
 #include "model/rules.h"
 #include "model/solver.h"
 #include "tests/app/shown_window.h"
+#include "view/cell_painter.h"
 
 namespace kavelt {
 namespace {
@@ -64,8 +65,8 @@ TEST_F(WindowTest, StartsWithAnEmptyBoardInEntryMode) {
   const BoardState& state = board();
   for (int c = 0; c < 9; ++c) {
     for (int r = 0; r < 9; ++r) {
-      EXPECT_EQ(state.Cells(c, r), "");
-      EXPECT_EQ(state.candidates[c][r], "");
+      EXPECT_EQ(state.cellText(c, r), "");
+      EXPECT_EQ(state.candidates[c][r].text(), "");
       EXPECT_FALSE(state.given[c][r]);
       EXPECT_FALSE(state.typedAnswer[c][r]);
       EXPECT_EQ(state.solution[c][r], "");
@@ -74,7 +75,7 @@ TEST_F(WindowTest, StartsWithAnEmptyBoardInEntryMode) {
   EXPECT_FALSE(state.assistMode);
   EXPECT_FALSE(state.memoMode);
   EXPECT_FALSE(state.calculatorLayout);
-  EXPECT_EQ(state.candidateFontSize, 15);
+  EXPECT_EQ(kCandidateFontPoints, 15);
 }
 
 TEST_F(WindowTest, WindowIsStayOnTopWithMinimizeButNoMaximize) {
@@ -159,7 +160,7 @@ TEST_F(WindowTest, TabVisitsTheControlsInOrderAndWraps) {
   // Tab typed on the board changes no cell.
   for (int c = 0; c < 9; ++c) {
     for (int r = 0; r < 9; ++r) {
-      EXPECT_EQ(board().Cells(c, r), "");
+      EXPECT_EQ(board().cellText(c, r), "");
     }
   }
 }
@@ -167,25 +168,25 @@ TEST_F(WindowTest, TabVisitsTheControlsInOrderAndWraps) {
 TEST_F(WindowTest, DigitsEnterOrPencilAtTheSelectedCell) {
   clickCell(2, 3);
   type('5');
-  EXPECT_EQ(board().Cells(2, 3), "5");
+  EXPECT_EQ(board().cellText(2, 3), "5");
   EXPECT_TRUE(board().given[2][3]);
   EXPECT_TRUE(board().typedAnswer[2][3]);
   clickCell(4, 4);
   type('0');
   type('a');
   press(Qt::Key_Space);
-  EXPECT_EQ(board().Cells(4, 4), "");
+  EXPECT_EQ(board().cellText(4, 4), "");
   // A digit held with Ctrl or Alt is a shortcut and enters nothing.
   for (const Qt::KeyboardModifiers held :
        {Qt::KeyboardModifiers(Qt::ControlModifier), Qt::KeyboardModifiers(Qt::AltModifier),
         Qt::ControlModifier | Qt::KeypadModifier}) {
     QTest::keyClick(form->windowHandle(), Qt::Key_6, held);
-    EXPECT_EQ(board().Cells(4, 4), "") << held.toInt();
+    EXPECT_EQ(board().cellText(4, 4), "") << held.toInt();
     EXPECT_FALSE(board().given[4][4]) << held.toInt();
   }
   // Keypad digits act as the digit keys.
   QTest::keyClick(form->windowHandle(), Qt::Key_7, Qt::KeypadModifier);
-  EXPECT_EQ(board().Cells(4, 4), "7");
+  EXPECT_EQ(board().cellText(4, 4), "7");
 
   // Ticking memo mode hands the focus back to the board, so typing goes on at (4, 5).
   clickCell(4, 5);
@@ -194,37 +195,37 @@ TEST_F(WindowTest, DigitsEnterOrPencilAtTheSelectedCell) {
   EXPECT_EQ(QApplication::focusWidget(), form->boardWidget());
   type('3');
   type('7');
-  EXPECT_EQ(board().candidates[4][5], "37");
+  EXPECT_EQ(board().candidates[4][5].text(), "37");
   type('3');
-  EXPECT_EQ(board().candidates[4][5], "7");
-  EXPECT_EQ(board().Cells(4, 5), "");
+  EXPECT_EQ(board().candidates[4][5].text(), "7");
+  EXPECT_EQ(board().cellText(4, 5), "");
 }
 
 TEST_F(WindowTest, ArrowsAndEnterMoveTheSelectionWithinTheBoard) {
-  EXPECT_EQ(grid().Col(), 0);
-  EXPECT_EQ(grid().Row(), 0);
+  EXPECT_EQ(grid().selectedCol(), 0);
+  EXPECT_EQ(grid().selectedRow(), 0);
   press(Qt::Key_Left);
   press(Qt::Key_Up);
-  EXPECT_EQ(grid().Col(), 0);
-  EXPECT_EQ(grid().Row(), 0);
+  EXPECT_EQ(grid().selectedCol(), 0);
+  EXPECT_EQ(grid().selectedRow(), 0);
   press(Qt::Key_Right);
   press(Qt::Key_Down);
   press(Qt::Key_Down);
-  EXPECT_EQ(grid().Col(), 1);
-  EXPECT_EQ(grid().Row(), 2);
+  EXPECT_EQ(grid().selectedCol(), 1);
+  EXPECT_EQ(grid().selectedRow(), 2);
 
   clickCell(8, 7);
   press(Qt::Key_Return);
-  EXPECT_EQ(grid().Col(), 8);
-  EXPECT_EQ(grid().Row(), 8);
+  EXPECT_EQ(grid().selectedCol(), 8);
+  EXPECT_EQ(grid().selectedRow(), 8);
   // In the last row Enter moves nothing and does not wrap; Right and Down stay at the edge.
   press(Qt::Key_Return);
   press(Qt::Key_Enter, Qt::KeypadModifier);
   press(Qt::Key_Right);
   press(Qt::Key_Down);
-  EXPECT_EQ(grid().Col(), 8);
-  EXPECT_EQ(grid().Row(), 8);
-  EXPECT_EQ(board().Cells(8, 8), "");
+  EXPECT_EQ(grid().selectedCol(), 8);
+  EXPECT_EQ(grid().selectedRow(), 8);
+  EXPECT_EQ(board().cellText(8, 8), "");
 }
 
 TEST_F(WindowTest, DeleteEmptiesTheTextWhileBackspaceClearsTheCell) {
@@ -235,30 +236,30 @@ TEST_F(WindowTest, DeleteEmptiesTheTextWhileBackspaceClearsTheCell) {
   }
   click(form->getButton());
   ASSERT_TRUE(board().assistMode);
-  ASSERT_EQ(board().Cells(0, 0), "9");
-  ASSERT_EQ(board().candidates[0][0], "9");
+  ASSERT_EQ(board().cellText(0, 0), "9");
+  ASSERT_EQ(board().candidates[0][0].text(), "9");
   clickCell(0, 0);
   press(Qt::Key_Delete);
-  EXPECT_EQ(board().Cells(0, 0), "");
-  EXPECT_EQ(board().candidates[0][0], "9") << "Delete keeps the candidate list";
+  EXPECT_EQ(board().cellText(0, 0), "");
+  EXPECT_EQ(board().candidates[0][0].text(), "9") << "Delete keeps the candidate list";
   EXPECT_FALSE(board().given[0][0]);
 
   // A typed answer keeps its flags, and its peers get nothing back. Row r holds its digit r in
   // column 0, so (4, 3) lacks 3 and, once 5 is typed into (4, 4), 5.
   clickCell(4, 4);
   type('5');
-  ASSERT_EQ(board().candidates[4][3], "1246789");
+  ASSERT_EQ(board().candidates[4][3].text(), "1246789");
   press(Qt::Key_Delete);
-  EXPECT_EQ(board().Cells(4, 4), "");
+  EXPECT_EQ(board().cellText(4, 4), "");
   EXPECT_TRUE(board().given[4][4]);
   EXPECT_TRUE(board().typedAnswer[4][4]);
-  EXPECT_EQ(board().candidates[4][3], "1246789");  // no candidate upkeep on Delete
+  EXPECT_EQ(board().candidates[4][3].text(), "1246789");  // no candidate upkeep on Delete
 
   press(Qt::Key_Backspace);
   EXPECT_FALSE(board().given[4][4]);
   EXPECT_FALSE(board().typedAnswer[4][4]);
-  EXPECT_EQ(board().candidates[4][4], "12356789");
-  EXPECT_EQ(board().candidates[4][3], "12456789");
+  EXPECT_EQ(board().candidates[4][4].text(), "12356789");
+  EXPECT_EQ(board().candidates[4][3].text(), "12456789");
 }
 
 TEST_F(WindowTest, ClrEmptiesTheBoardAndEndsAssistMode) {
@@ -269,8 +270,8 @@ TEST_F(WindowTest, ClrEmptiesTheBoardAndEndsAssistMode) {
   EXPECT_FALSE(board().assistMode);
   for (int c = 0; c < 9; ++c) {
     for (int r = 0; r < 9; ++r) {
-      EXPECT_EQ(board().Cells(c, r), "");
-      EXPECT_EQ(board().candidates[c][r], "");
+      EXPECT_EQ(board().cellText(c, r), "");
+      EXPECT_EQ(board().candidates[c][r].text(), "");
       EXPECT_FALSE(board().given[c][r]);
     }
   }
@@ -390,7 +391,7 @@ TEST_F(WindowTest, ASlowSolveKeepsPaintingAndHoldsInputUntilThePassEnds) {
       seen.dropAccepted = enter.isAccepted() || drop.isAccepted();
       form->clearButton()->click();
       form->getButton()->click();
-      seen.cellAfterCommands = board().Cells(0, 0);
+      seen.cellAfterCommands = board().cellText(0, 0);
       return;
     }
     if (++seen.turnsSinceInput < 5 || counter.paints == seen.paintsAtInput) {
@@ -400,9 +401,9 @@ TEST_F(WindowTest, ASlowSolveKeepsPaintingAndHoldsInputUntilThePassEnds) {
     const QCursor* cursor = QGuiApplication::overrideCursor();
     seen.cursor = cursor != nullptr ? cursor->shape() : Qt::ArrowCursor;
     seen.assistMode = board().assistMode;
-    seen.col = grid().Col();
-    seen.row = grid().Row();
-    seen.cell = board().Cells(4, 4);
+    seen.col = grid().selectedCol();
+    seen.row = grid().selectedRow();
+    seen.cell = board().cellText(4, 4);
     letGo.release();
   });
   duringPass.start(0);
@@ -425,14 +426,14 @@ TEST_F(WindowTest, ASlowSolveKeepsPaintingAndHoldsInputUntilThePassEnds) {
   EXPECT_TRUE(board().given[0][0]);
   EXPECT_EQ(board().solution[0][0], "5");
   EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
-  EXPECT_EQ(board().Cells(4, 4), "");
+  EXPECT_EQ(board().cellText(4, 4), "");
 
-  EXPECT_TRUE(QTest::qWaitFor([&] { return !board().Cells(4, 4).empty(); }, 10000));
-  EXPECT_EQ(grid().Col(), 4);
-  EXPECT_EQ(grid().Row(), 4);
-  EXPECT_EQ(board().Cells(4, 4), "7");
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !board().cellText(4, 4).empty(); }, 10000));
+  EXPECT_EQ(grid().selectedCol(), 4);
+  EXPECT_EQ(grid().selectedRow(), 4);
+  EXPECT_EQ(board().cellText(4, 4), "7");
   EXPECT_TRUE(board().typedAnswer[4][4]);  // typed after the pass: an answer, not a given
-  EXPECT_EQ(board().candidates[4][3].find('7'), std::string::npos);
+  EXPECT_EQ(board().candidates[4][3].text().find('7'), std::string::npos);
 }
 
 TEST_F(WindowTest, UpButtonsMoveTheWindowUpWithoutLimit) {
@@ -460,8 +461,8 @@ TEST_F(WindowTest, CellsFitTheBoardClientArea) {
     form->resize(form->width() + c.client - now.width(), form->height() + c.client - now.height());
     ASSERT_EQ(grid().contentsRect().width(), c.client);
     ASSERT_EQ(grid().contentsRect().height(), c.client);
-    EXPECT_EQ(grid().DefaultColWidth(), c.cell) << c.client;
-    EXPECT_EQ(grid().DefaultRowHeight(), c.cell) << c.client;
+    EXPECT_EQ(grid().colWidth(), c.cell) << c.client;
+    EXPECT_EQ(grid().rowHeight(), c.cell) << c.client;
     EXPECT_EQ(c.client - (grid().cellRect(8, 8).right() + 1), c.free) << c.client;
   }
 }
@@ -485,13 +486,13 @@ TEST_F(WindowTest, ShrinkingStopsAtTheDesignSize) {
         << control->metaObject()->className();
   }
   const QRect client = grid().contentsRect();
-  EXPECT_EQ(grid().DefaultColWidth(), (client.width() - 10) / 9);
-  EXPECT_EQ(grid().DefaultRowHeight(), (client.height() - 10) / 9);
+  EXPECT_EQ(grid().colWidth(), (client.width() - 10) / 9);
+  EXPECT_EQ(grid().rowHeight(), (client.height() - 10) / 9);
   EXPECT_LT(grid().cellRect(8, 8).right(), client.width());
   EXPECT_LT(grid().cellRect(8, 8).bottom(), client.height());
   // The 15-point candidates still fit their slots: a slot is a third of the cell, less margins.
-  EXPECT_GE(grid().DefaultColWidth(), 47);
-  EXPECT_GE(grid().DefaultRowHeight(), 47);
+  EXPECT_GE(grid().colWidth(), 47);
+  EXPECT_GE(grid().rowHeight(), 47);
 }
 
 TEST_F(WindowTest, OnlyTooTallOrTooWideWindowsAreBroughtBack) {
@@ -508,8 +509,8 @@ TEST_F(WindowTest, OnlyTooTallOrTooWideWindowsAreBroughtBack) {
     EXPECT_EQ(form->outerWidth(), c.wantWidth) << c.width << "x" << c.height;
     EXPECT_EQ(form->outerHeight(), c.wantHeight) << c.width << "x" << c.height;
     // The nested resize fitted the cells to the final size.
-    EXPECT_EQ(grid().DefaultColWidth(), (grid().contentsRect().width() - 10) / 9);
-    EXPECT_EQ(grid().DefaultRowHeight(), (grid().contentsRect().height() - 10) / 9);
+    EXPECT_EQ(grid().colWidth(), (grid().contentsRect().width() - 10) / 9);
+    EXPECT_EQ(grid().rowHeight(), (grid().contentsRect().height() - 10) / 9);
   }
 }
 
@@ -553,7 +554,7 @@ TEST_F(WindowTest, AfterGetARightAnswerIsBlueAndAWrongOneRed) {
   int cols[2] = {};
   int rows[2] = {};
   for (int k = 0; k < 81 && found < 2; ++k) {
-    if (board().Cells(k % 9, k / 9).empty()) {
+    if (board().cellText(k % 9, k / 9).empty()) {
       cols[found] = k % 9;
       rows[found] = k / 9;
       ++found;
@@ -607,8 +608,8 @@ TEST_F(WindowTest, AfterAFailedGetAnswersAreJudgedOnlyByConflicts) {
 
     // (5, 5) repeats the 5 of (0, 5); (6, 6) gets a digit that clashes with nothing and that
     // the earlier puzzle's solution, if any, has not there.
-    ASSERT_EQ(board().Cells(5, 5), "");
-    ASSERT_EQ(board().Cells(6, 6), "");
+    ASSERT_EQ(board().cellText(5, 5), "");
+    ASSERT_EQ(board().cellText(6, 6), "");
     clickCell(5, 5);
     type('5');
     const char quiet = board().solution[6][6] == "1" ? '2' : '1';
@@ -630,7 +631,7 @@ TEST_F(WindowTest, CandidatesSitInTheirSlotsInBothLayouts) {
   type('1');
   type('9');
   clickCell(0, 0);
-  ASSERT_EQ(board().candidates[4][4], "19");
+  ASSERT_EQ(board().candidates[4][4].text(), "19");
 
   // The mini-grid's slots, a few pixels inside their edges (the exact edges are the painter's).
   const QRect cell = cellInside(4, 4);
@@ -660,7 +661,7 @@ TEST(WindowEnd, EndLeavesTheEventLoopWithStatusZero) {
   MainWindow form;
   form.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
-  form.board().setCells(0, 0, "5");
+  form.board().setDigit(0, 0, 5);
   QTimer::singleShot(0, &form, [&] { QTest::mouseClick(form.endButton(), Qt::LeftButton); });
   QTimer watchdog;
   watchdog.setSingleShot(true);
@@ -723,9 +724,8 @@ TEST(StartSize, FollowsTheVirtualScreenHeight) {
   EXPECT_EQ(form.outerLeft(), 0);
   EXPECT_EQ(form.outerTop(), 0);
   // The cells were fitted to the final size.
-  EXPECT_EQ(form.boardWidget()->DefaultColWidth(),
-            (form.boardWidget()->contentsRect().width() - 10) / 9);
-  EXPECT_EQ(form.boardWidget()->DefaultRowHeight(),
+  EXPECT_EQ(form.boardWidget()->colWidth(), (form.boardWidget()->contentsRect().width() - 10) / 9);
+  EXPECT_EQ(form.boardWidget()->rowHeight(),
             (form.boardWidget()->contentsRect().height() - 10) / 9);
 }
 
@@ -788,8 +788,7 @@ TEST(DisplayScale, WindowMeasuresAreExactInDevicePixels) {
   EXPECT_EQ(form.outerHeight(), 1000);
   ExpectCovers(covered()[2], 1200, ratio, true, "capped width");
   ExpectCovers(covered()[3], 1000, ratio, true, "capped height");
-  EXPECT_EQ(form.boardWidget()->DefaultColWidth(),
-            (form.boardWidget()->contentsRect().width() - 10) / 9);
+  EXPECT_EQ(form.boardWidget()->colWidth(), (form.boardWidget()->contentsRect().width() - 10) / 9);
 }
 
 // Bounding box of the dark pixels in a device-pixel rectangle of an image (empty when none).
@@ -834,9 +833,9 @@ TEST(BoardScale, GeometryFollowsTheDevicePixelRatio) {
   BoardWidget& grid = *form.boardWidget();
   const qreal r = grid.devicePixelRatioF();
   ASSERT_GT(r, 1);
-  form.board().candidates[4][4] = "123456789";  // candidates, away from every box line
-  form.board().candidates[4][1] = "8";
-  form.board().setCells(1, 4, "8");  // a given in large type
+  form.board().candidates[4][4] = DigitSet("123456789");  // candidates, away from every box line
+  form.board().candidates[4][1] = DigitSet("8");
+  form.board().setDigit(1, 4, 8);  // a given in large type
   form.board().given[1][4] = true;
   const QImage image = grid.grab().toImage().convertToFormat(QImage::Format_RGB32);
   ASSERT_EQ(image.size(), (QSizeF(grid.size()) * r).toSize());
@@ -844,8 +843,8 @@ TEST(BoardScale, GeometryFollowsTheDevicePixelRatio) {
   const QRect client = grid.contentsRect();
   const int cw = (client.width() - 10) / 9;
   const int rh = (client.height() - 10) / 9;
-  EXPECT_EQ(grid.DefaultColWidth(), cw);
-  EXPECT_EQ(grid.DefaultRowHeight(), rh);
+  EXPECT_EQ(grid.colWidth(), cw);
+  EXPECT_EQ(grid.rowHeight(), rh);
   // A logical edge on the device grid: the platform rounds halves up.
   const auto dev = [r](double logical) { return static_cast<int>(std::floor(logical * r + 0.5)); };
   const auto colLeft = [&](int c) { return client.left() + c * (cw + 1); };

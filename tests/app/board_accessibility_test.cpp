@@ -29,13 +29,10 @@
 #include "model/assist.h"
 #include "model/rules.h"
 #include "tests/app/shown_window.h"
+#include "tests/support/board_fixtures.h"
 
 namespace kavelt {
 namespace {
-
-// A uniquely solvable puzzle, row by row, '.' for an empty cell.
-constexpr std::string_view kPuzzle =
-    ".6..3.5....9..4.....4.5.8.6.5.....3...71.....39.......4...8..1.9..7...8..78.4...3";
 
 // One event as a screen reader would have received it, with the texts of its object then.
 struct Recorded {
@@ -141,7 +138,7 @@ TEST_F(AccessibilityTest, BoardIsANineByNineTableOfCellsThatKnowTheirPlace) {
       const QRect painted = grid().cellRect(col, row);
       EXPECT_EQ(r.topLeft(),
                 grid().mapToGlobal(painted.topLeft() + grid().contentsRect().topLeft()));
-      EXPECT_EQ(r.size(), QSize(grid().DefaultColWidth(), grid().DefaultRowHeight()));
+      EXPECT_EQ(r.size(), QSize(grid().colWidth(), grid().rowHeight()));
       EXPECT_EQ(table->childAt(r.center().x(), r.center().y()), c);
     }
   }
@@ -150,7 +147,7 @@ TEST_F(AccessibilityTest, BoardIsANineByNineTableOfCellsThatKnowTheirPlace) {
 }
 
 TEST_F(AccessibilityTest, CellsSayWhatTheyShowAndWhatTheirColourMeans) {
-  typePuzzle(kPuzzle);
+  typePuzzle(testing::kExpertPuzzle);
   // Before GET a typed digit is part of the puzzle, and red only where it repeats.
   EXPECT_EQ(name(1, 0), "6");
   EXPECT_EQ(state(1, 0), "given");
@@ -182,7 +179,7 @@ TEST_F(AccessibilityTest, CellsSayWhatTheyShowAndWhatTheirColourMeans) {
   // After GET the puzzle's digits stay given, empty cells show their computed candidates, and a
   // typed answer is right or wrong against the solution.
   EXPECT_EQ(state(1, 0), "given");
-  const std::string list = CandidatesOf(board(), 0, 0);
+  const std::string list = CandidatesOf(board(), 0, 0).text();
   ASSERT_GE(list.size(), 2u);
   QString expected = QStringLiteral("candidates ");
   for (std::size_t i = 0; i < list.size(); ++i) {
@@ -280,7 +277,7 @@ TEST_F(AccessibilityTest, FocusedCellFollowsTheArrowKeys) {
 }
 
 TEST_F(AccessibilityTest, TypingReportsTheCellsVerdictAndThePeersNewCandidates) {
-  typePuzzle(kPuzzle);
+  typePuzzle(testing::kExpertPuzzle);
   getAndBackToTheBoard();
   grid().selectCell(0, 0);
   Settle();
@@ -290,8 +287,8 @@ TEST_F(AccessibilityTest, TypingReportsTheCellsVerdictAndThePeersNewCandidates) 
   std::set<int> renamed = {Child(0, 0)};
   for (int c = 0; c < 9; ++c) {
     for (int r = 0; r < 9; ++r) {
-      if (!(c == 0 && r == 0) && InSameUnit(0, 0, c, r) && board().Cells(c, r).empty() &&
-          !board().given[c][r] && board().candidates[c][r].find(digit) != std::string::npos) {
+      if (!(c == 0 && r == 0) && InSameUnit(0, 0, c, r) && !board().digit(c, r) &&
+          !board().given[c][r] && board().candidates[c][r].contains(digit - '0')) {
         renamed.insert(Child(c, r));
       }
     }
