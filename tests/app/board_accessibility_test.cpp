@@ -396,9 +396,3 @@ TEST_F(AccessibilityTest, BothMessagesAreAnnouncedAsAlerts) {
 
 }  // namespace
 }  // namespace kavelt
-
-int main(int argc, char** argv) {
-  QApplication app(argc, argv);
-  ::testing::InitGoogleTest(&argc, argv);
-  return RUN_ALL_TESTS();
-}

@@ -30,15 +30,11 @@
 #include "model/rules.h"
 #include "model/solver.h"
 #include "tests/app/shown_window.h"
+#include "tests/support/board_fixtures.h"
 #include "view/cell_painter.h"
 
 namespace kavelt {
 namespace {
-
-// A uniquely solvable puzzle (the first of the qqwing expert set in data/puzzles), row by row,
-// '.' for an empty cell.
-constexpr std::string_view kPuzzle =
-    ".6..3.5....9..4.....4.5.8.6.5.....3...71.....39.......4...8..1.9..7...8..78.4...3";
 
 // The shown window of the shared fixture, with the pixel counts that the painting tests need.
 class WindowTest : public kavelt::testing::ShownWindowTest {
@@ -263,7 +259,7 @@ TEST_F(WindowTest, DeleteEmptiesTheTextWhileBackspaceClearsTheCell) {
 }
 
 TEST_F(WindowTest, ClrEmptiesTheBoardAndEndsAssistMode) {
-  typePuzzle(kPuzzle);
+  typePuzzle(testing::kExpertPuzzle);
   click(form->getButton());
   ASSERT_TRUE(board().assistMode);
   click(form->clearButton());
@@ -544,7 +540,7 @@ TEST_F(WindowTest, TheSelectedCellStaysMarkedWhenTheBoardLosesTheFocus) {
 }
 
 TEST_F(WindowTest, AfterGetARightAnswerIsBlueAndAWrongOneRed) {
-  const std::string_view puzzle = kPuzzle;
+  const std::string_view puzzle = testing::kExpertPuzzle;
   typePuzzle(puzzle);
   click(form->getButton());
   ASSERT_TRUE(board().assistMode);
@@ -583,7 +579,7 @@ TEST_F(WindowTest, AfterAFailedGetAnswersAreJudgedOnlyByConflicts) {
     SCOPED_TRACE(earlierSuccess ? "after a solved puzzle and CLR" : "no solve ever succeeded");
     click(form->clearButton());
     if (earlierSuccess) {
-      typePuzzle(kPuzzle);
+      typePuzzle(testing::kExpertPuzzle);
       click(form->getButton());
       ASSERT_NE(board().solution[6][6], "");
       click(form->clearButton());
@@ -917,9 +913,3 @@ TEST(BoardScale, GeometryFollowsTheDevicePixelRatio) {
 
 }  // namespace
 }  // namespace kavelt
-
-int main(int argc, char** argv) {
-  QApplication app(argc, argv);
-  ::testing::InitGoogleTest(&argc, argv);
-  return RUN_ALL_TESTS();
-}
