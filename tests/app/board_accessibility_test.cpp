@@ -77,7 +77,7 @@ class AccessibilityTest : public testing::ShownWindowTest {
     ASSERT_TRUE(QAccessible::isActive());
     QAccessible::installUpdateHandler(&RecordEvent);
     ShownWindowTest::SetUp();
-    table = QAccessible::queryAccessibleInterface(form->boardWidget);
+    table = QAccessible::queryAccessibleInterface(form->boardWidget());
     ASSERT_NE(table, nullptr);
     ASSERT_NE(table->tableInterface(), nullptr);
     Settle();
@@ -105,7 +105,7 @@ class AccessibilityTest : public testing::ShownWindowTest {
   }
   // Clicks GET, which takes the keyboard focus, and gives the focus back to the board.
   void getAndBackToTheBoard() {
-    click(form->getButton);
+    click(form->getButton());
     ASSERT_TRUE(board().assistMode);
     grid().setFocus();
   }
@@ -162,7 +162,7 @@ TEST_F(AccessibilityTest, CellsSayWhatTheyShowAndWhatTheirColourMeans) {
   EXPECT_EQ(state(1, 0), "given");
 
   // Pencilled candidates are read in ascending order, whatever order they were typed in.
-  form->memoModeBox->setChecked(true);
+  form->memoModeBox()->setChecked(true);
   typeAt(2, 0, '8');
   for (char d : {'2', '9', '1'}) {
     type(d);
@@ -173,7 +173,7 @@ TEST_F(AccessibilityTest, CellsSayWhatTheyShowAndWhatTheirColourMeans) {
   type('8');
   type('9');
   EXPECT_EQ(name(2, 0), "candidate 1");
-  form->memoModeBox->setChecked(false);
+  form->memoModeBox()->setChecked(false);
 
   getAndBackToTheBoard();
   // After GET the puzzle's digits stay given, empty cells show their computed candidates, and a
@@ -226,7 +226,7 @@ TEST_F(AccessibilityTest, AfterAFailedGetAnswersReadAsTheirColourShows) {
 }
 
 TEST_F(AccessibilityTest, FocusedCellFollowsTheArrowKeys) {
-  ASSERT_EQ(QApplication::focusWidget(), form->boardWidget);
+  ASSERT_EQ(QApplication::focusWidget(), form->boardWidget());
   ASSERT_NE(table->focusChild(), nullptr);
   EXPECT_EQ(table->focusChild(), cell(0, 0));
   EXPECT_TRUE(cell(0, 0)->state().focused);
@@ -254,7 +254,7 @@ TEST_F(AccessibilityTest, FocusedCellFollowsTheArrowKeys) {
   for (std::size_t i = 0; i < std::size(steps); ++i) {
     SCOPED_TRACE(i);
     EXPECT_EQ(Events()[i].type, steps[i].type);
-    EXPECT_EQ(Events()[i].object, form->boardWidget);
+    EXPECT_EQ(Events()[i].object, form->boardWidget());
     EXPECT_EQ(Events()[i].child, steps[i].child);
     EXPECT_EQ(Events()[i].role, QAccessible::Cell);
   }
@@ -262,17 +262,17 @@ TEST_F(AccessibilityTest, FocusedCellFollowsTheArrowKeys) {
   // Away from the board the cell stays selected but has no focus; coming back, the focus lands
   // on the selected cell after the board's own.
   press(Qt::Key_Tab);
-  ASSERT_EQ(QApplication::focusWidget(), form->getButton);
+  ASSERT_EQ(QApplication::focusWidget(), form->getButton());
   EXPECT_EQ(table->focusChild(), nullptr);
   EXPECT_FALSE(cell(1, 1)->state().focused);
   EXPECT_TRUE(cell(1, 1)->state().selected);
   Settle();
   press(Qt::Key_Backtab, Qt::ShiftModifier);
-  ASSERT_EQ(QApplication::focusWidget(), form->boardWidget);
+  ASSERT_EQ(QApplication::focusWidget(), form->boardWidget());
   QCoreApplication::processEvents();
   const std::vector<Recorded> focus = EventsOf(QAccessible::Focus);
   ASSERT_FALSE(focus.empty());
-  EXPECT_EQ(focus.back().object, form->boardWidget);
+  EXPECT_EQ(focus.back().object, form->boardWidget());
   EXPECT_EQ(focus.back().child, Child(1, 1));
 }
 
@@ -299,7 +299,7 @@ TEST_F(AccessibilityTest, TypingReportsTheCellsVerdictAndThePeersNewCandidates) 
 
   std::set<int> named;
   for (const Recorded& e : EventsOf(QAccessible::NameChanged)) {
-    EXPECT_EQ(e.object, form->boardWidget);
+    EXPECT_EQ(e.object, form->boardWidget());
     EXPECT_TRUE(named.insert(e.child).second) << "reported twice: " << e.child;
   }
   EXPECT_EQ(named, renamed);
@@ -319,7 +319,7 @@ TEST_F(AccessibilityTest, TypingReportsTheCellsVerdictAndThePeersNewCandidates) 
 
   // CLR empties the board: every cell that showed something is renamed.
   Settle();
-  click(form->clearButton);
+  click(form->clearButton());
   QCoreApplication::processEvents();
   EXPECT_EQ(EventsOf(QAccessible::NameChanged).size(), 81u);
   for (int k = 0; k < 81; ++k) {
@@ -335,13 +335,13 @@ TEST_F(AccessibilityTest, ControlsHaveSpokenNamesAndKeepTheirCaptions) {
     bool described;
   };
   const Control controls[] = {
-      {form->getButton, "GET", "GET", true},
-      {form->clearButton, "CLR", "Clear board", true},
-      {form->upTwiceButton, "↑↑", "Move window up 200 pixels", false},
-      {form->upButton, "↑", "Move window up 100 pixels", false},
-      {form->endButton, "END", "Quit", true},
-      {form->calculatorLayoutBox, "Calculator layout", "Calculator layout", true},
-      {form->memoModeBox, "memoMode(ﾒﾓ)", "Memo mode", true},
+      {form->getButton(), "GET", "GET", true},
+      {form->clearButton(), "CLR", "Clear board", true},
+      {form->upTwiceButton(), "↑↑", "Move window up 200 pixels", false},
+      {form->upButton(), "↑", "Move window up 100 pixels", false},
+      {form->endButton(), "END", "Quit", true},
+      {form->calculatorLayoutBox(), "Calculator layout", "Calculator layout", true},
+      {form->memoModeBox(), "memoMode(ﾒﾓ)", "Memo mode", true},
   };
   for (const Control& c : controls) {
     SCOPED_TRACE(c.name);
@@ -389,16 +389,10 @@ TEST_F(AccessibilityTest, BothMessagesAreAnnouncedAsAlerts) {
   }
   typeAt(1, 0, '9');
   Settle();
-  ExpectAlert([&] { click(form->getButton); }, QString::fromUtf8(kUnsolvableMessage));
+  ExpectAlert([&] { click(form->getButton()); }, QString::fromUtf8(kUnsolvableMessage));
   Settle();
   ExpectAlert([] { ShowAlreadyRunning(); }, QStringLiteral("Already Running."));
 }
 
 }  // namespace
 }  // namespace kavelt
-
-int main(int argc, char** argv) {
-  QApplication app(argc, argv);
-  ::testing::InitGoogleTest(&argc, argv);
-  return RUN_ALL_TESTS();
-}

@@ -125,9 +125,9 @@ TEST_F(PuzzleTransferTest, CopyPutsTheBoardOnTheClipboardAsOneLine) {
   typePuzzle(testing::kExpertPuzzle);
   // Pencil marks are not part of the text.
   clickCell(0, 0);
-  click(form->memoModeBox);
+  click(form->memoModeBox());
   type('7');
-  click(form->memoModeBox);
+  click(form->memoModeBox());
   ASSERT_EQ(board().candidates[0][0].text(), "7");
   grid().setFocus();
 
@@ -142,16 +142,16 @@ TEST_F(PuzzleTransferTest, CopyPutsTheBoardOnTheClipboardAsOneLine) {
     EXPECT_EQ(clipboardText().toStdString(), testing::kExpertPuzzle) << keys.key;
   }
   // The keys copy wherever the focus is in the window, and change nothing on the board.
-  form->getButton->setFocus();
+  form->getButton()->setFocus();
   setClipboard(QString());
   press(Qt::Key_C, Qt::ControlModifier);
   EXPECT_EQ(clipboardText().toStdString(), testing::kExpertPuzzle);
   EXPECT_EQ(board().cellText(1, 0), "6");
 
   // After GET the singles it wrote are cell texts, and they are copied too.
-  click(form->clearButton);
+  click(form->clearButton());
   typePuzzle(kEasyPuzzle);
-  click(form->getButton);
+  click(form->getButton());
   ASSERT_TRUE(board().assistMode);
   const std::string withSingles = WithSingles(kEasyPuzzle);
   ASSERT_NE(withSingles, kEasyPuzzle) << "the puzzle has no single to check with";
@@ -184,14 +184,14 @@ TEST_F(PuzzleTransferTest, PasteGivesTheBoardThatTypingGives) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     // Something on the board already: an assist pass, an answer and pencil marks.
-    click(form->clearButton);
+    click(form->clearButton());
     typePuzzle(Givens({{0, '1'}, {8, '2'}}));
-    click(form->getButton);
+    click(form->getButton());
     clickCell(4, 0);
     type('3');
     if (c.modesOn) {
-      click(form->calculatorLayoutBox);
-      click(form->memoModeBox);
+      click(form->calculatorLayoutBox());
+      click(form->memoModeBox());
     }
     clickCell(6, 2);
     setClipboard(c.clipboard);
@@ -200,8 +200,8 @@ TEST_F(PuzzleTransferTest, PasteGivesTheBoardThatTypingGives) {
 
     EXPECT_EQ(grid().selectedCol(), 6);
     EXPECT_EQ(grid().selectedRow(), 2);
-    EXPECT_EQ(form->calculatorLayoutBox->isChecked(), c.modesOn);
-    EXPECT_EQ(form->memoModeBox->isChecked(), c.modesOn);
+    EXPECT_EQ(form->calculatorLayoutBox()->isChecked(), c.modesOn);
+    EXPECT_EQ(form->memoModeBox()->isChecked(), c.modesOn);
     EXPECT_FALSE(notice().isVisible());
     EXPECT_EQ(clipboardText(), c.clipboard) << "paste leaves the clipboard as it was";
     if (c.puzzle == kClash) {
@@ -214,18 +214,18 @@ TEST_F(PuzzleTransferTest, PasteGivesTheBoardThatTypingGives) {
     CopyBoard(board(), pasted);
 
     // The same puzzle typed in after CLR, with memo mode off while typing.
-    click(form->clearButton);
+    click(form->clearButton());
     if (c.modesOn) {
-      click(form->memoModeBox);
+      click(form->memoModeBox());
     }
     typePuzzle(c.puzzle);
     if (c.modesOn) {
-      click(form->memoModeBox);
+      click(form->memoModeBox());
     }
     EXPECT_EQ(BoardDifference(pasted, board()), "");
     if (c.modesOn) {
-      click(form->calculatorLayoutBox);
-      click(form->memoModeBox);
+      click(form->calculatorLayoutBox());
+      click(form->memoModeBox());
     }
   }
 }
@@ -247,7 +247,7 @@ TEST_F(PuzzleTransferTest, MalformedTextLeavesTheBoardAndShowsTheNotice) {
       {"10 MB", QString(10 << 20, QLatin1Char('1')), "too long"},
   };
   typePuzzle(Givens({{2, '3'}, {9, '5'}}));
-  click(form->getButton);
+  click(form->getButton());
   clickCell(2, 2);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -306,7 +306,7 @@ TEST_F(PuzzleTransferTest, DroppedTextOrFileIsPastedAndOtherDropsShowTheNotice) 
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    click(form->clearButton);
+    click(form->clearButton());
     typePuzzle(Givens({{40, '4'}}));
     notice().hide();
     BoardState before;

@@ -25,7 +25,7 @@ class ShownWindowTest : public ::testing::Test {
   }
 
   BoardState& board() { return form->board(); }
-  BoardWidget& grid() { return *form->boardWidget; }
+  BoardWidget& grid() { return *form->boardWidget(); }
 
   void press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
     QTest::keyClick(form->windowHandle(), key, modifiers);

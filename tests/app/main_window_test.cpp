@@ -30,15 +30,11 @@
 #include "model/rules.h"
 #include "model/solver.h"
 #include "tests/app/shown_window.h"
+#include "tests/support/board_fixtures.h"
 #include "view/cell_painter.h"
 
 namespace kavelt {
 namespace {
-
-// A uniquely solvable puzzle (the first of the qqwing expert set in data/puzzles), row by row,
-// '.' for an empty cell.
-constexpr std::string_view kPuzzle =
-    ".6..3.5....9..4.....4.5.8.6.5.....3...71.....39.......4...8..1.9..7...8..78.4...3";
 
 // The shown window of the shared fixture, with the pixel counts that the painting tests need.
 class WindowTest : public kavelt::testing::ShownWindowTest {
@@ -86,9 +82,9 @@ TEST_F(WindowTest, WindowIsStayOnTopWithMinimizeButNoMaximize) {
   EXPECT_FALSE(flags.testFlag(Qt::WindowMaximizeButtonHint));
   EXPECT_TRUE(flags.testFlag(Qt::WindowCloseButtonHint));
   // The left column reads GET, CLR, up-up, up, END, then the two check boxes, top to bottom.
-  const QWidget* column[] = {form->getButton,  form->clearButton, form->upTwiceButton,
-                             form->upButton,   form->endButton,   form->calculatorLayoutBox,
-                             form->memoModeBox};
+  const QWidget* column[] = {form->getButton(),  form->clearButton(), form->upTwiceButton(),
+                             form->upButton(),   form->endButton(),   form->calculatorLayoutBox(),
+                             form->memoModeBox()};
   for (std::size_t i = 1; i < std::size(column); ++i) {
     EXPECT_LT(column[i - 1]->geometry().bottom(), column[i]->geometry().top()) << i;
   }
@@ -97,8 +93,8 @@ TEST_F(WindowTest, WindowIsStayOnTopWithMinimizeButNoMaximize) {
   form->setWindowState(Qt::WindowMaximized);
   QTest::qWait(50);
   EXPECT_FALSE(form->isMaximized());
-  EXPECT_LE(form->Width(), 1200);
-  EXPECT_LE(form->Height(), 1000);
+  EXPECT_LE(form->outerWidth(), 1200);
+  EXPECT_LE(form->outerHeight(), 1000);
 }
 
 // Captions, places, sizes (96-dpi design pixels at device pixel ratio 1) and fonts of the controls.
@@ -110,53 +106,53 @@ TEST_F(WindowTest, ControlsHaveTheirCaptionsPlacesAndFonts) {
     int fontPixels;
   };
   const Control controls[] = {
-      {form->getButton, "GET", {12, 2, 116, 40}, 11},
-      {form->endButton, "END", {28, 324, 74, 36}, 11},
-      {form->upButton, "↑", {41, 229, 48, 46}, 11},
-      {form->upTwiceButton, "↑↑", {41, 149, 48, 46}, 11},
-      {form->clearButton, "CLR", {9, 81, 116, 40}, 11},
-      {form->calculatorLayoutBox, "Calculator layout", {9, 383, 116, 17}, 13},
-      {form->memoModeBox, "memoMode(ﾒﾓ)", {9, 406, 114, 17}, 13},
+      {form->getButton(), "GET", {12, 2, 116, 40}, 11},
+      {form->endButton(), "END", {28, 324, 74, 36}, 11},
+      {form->upButton(), "↑", {41, 229, 48, 46}, 11},
+      {form->upTwiceButton(), "↑↑", {41, 149, 48, 46}, 11},
+      {form->clearButton(), "CLR", {9, 81, 116, 40}, 11},
+      {form->calculatorLayoutBox(), "Calculator layout", {9, 383, 116, 17}, 13},
+      {form->memoModeBox(), "memoMode(ﾒﾓ)", {9, 406, 114, 17}, 13},
   };
   for (const Control& c : controls) {
     SCOPED_TRACE(c.caption);
     EXPECT_EQ(c.button->text(), QString::fromUtf8(c.caption));
-    EXPECT_EQ(c.button->parentWidget(), form->commandColumn);
+    EXPECT_EQ(c.button->parentWidget(), form->commandColumn());
     EXPECT_EQ(c.button->geometry(), c.geometry);
     EXPECT_EQ(c.button->font().pixelSize(), c.fontPixels);
     EXPECT_FALSE(c.button->isChecked());
   }
   // The left column down to the strip, the strip across the bottom, the board in the rest.
   const QSize client = form->size();
-  EXPECT_EQ(form->commandColumn->geometry(), QRect(0, 0, 134, client.height() - 24));
-  EXPECT_EQ(form->dragStrip->geometry(), QRect(0, client.height() - 24, client.width(), 24));
-  EXPECT_EQ(form->boardWidget->geometry(),
+  EXPECT_EQ(form->commandColumn()->geometry(), QRect(0, 0, 134, client.height() - 24));
+  EXPECT_EQ(form->dragStrip()->geometry(), QRect(0, client.height() - 24, client.width(), 24));
+  EXPECT_EQ(form->boardWidget()->geometry(),
             QRect(134, 0, client.width() - 134, client.height() - 24));
   EXPECT_EQ(form->font().pixelSize(), 11);
-  EXPECT_EQ(form->boardWidget->font().pixelSize(), 32);
-  EXPECT_EQ(form->dragStrip->font().pixelSize(), 11);
-  EXPECT_TRUE(form->dragStrip->font().italic());
-  EXPECT_FALSE(form->dragStrip->text().isEmpty());
+  EXPECT_EQ(form->boardWidget()->font().pixelSize(), 32);
+  EXPECT_EQ(form->dragStrip()->font().pixelSize(), 11);
+  EXPECT_TRUE(form->dragStrip()->font().italic());
+  EXPECT_FALSE(form->dragStrip()->text().isEmpty());
   // The strip's text is centred until the window is first shown, then left-justified.
-  EXPECT_EQ(form->dragStrip->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignLeft);
+  EXPECT_EQ(form->dragStrip()->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignLeft);
   const MainWindow hidden;
-  EXPECT_EQ(hidden.dragStrip->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignHCenter);
+  EXPECT_EQ(hidden.dragStrip()->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignHCenter);
   EXPECT_EQ(hidden.size(), QSize(579, 470));
 }
 
 TEST_F(WindowTest, TabVisitsTheControlsInOrderAndWraps) {
-  ASSERT_EQ(QApplication::focusWidget(), form->boardWidget);
-  const QWidget* order[] = {form->getButton,     form->endButton,   form->upButton,
-                            form->upTwiceButton, form->clearButton, form->calculatorLayoutBox,
-                            form->memoModeBox,   form->boardWidget, form->getButton};
+  ASSERT_EQ(QApplication::focusWidget(), form->boardWidget());
+  const QWidget* order[] = {form->getButton(),     form->endButton(),   form->upButton(),
+                            form->upTwiceButton(), form->clearButton(), form->calculatorLayoutBox(),
+                            form->memoModeBox(),   form->boardWidget(), form->getButton()};
   for (const QWidget* next : order) {
     press(Qt::Key_Tab);
     EXPECT_EQ(QApplication::focusWidget(), next) << next->objectName().toStdString();
   }
   press(Qt::Key_Backtab, Qt::ShiftModifier);
-  EXPECT_EQ(QApplication::focusWidget(), form->boardWidget);
-  EXPECT_EQ(form->dragStrip->focusPolicy(), Qt::NoFocus);
-  EXPECT_EQ(form->commandColumn->focusPolicy(), Qt::NoFocus);
+  EXPECT_EQ(QApplication::focusWidget(), form->boardWidget());
+  EXPECT_EQ(form->dragStrip()->focusPolicy(), Qt::NoFocus);
+  EXPECT_EQ(form->commandColumn()->focusPolicy(), Qt::NoFocus);
   // Tab typed on the board changes no cell.
   for (int c = 0; c < 9; ++c) {
     for (int r = 0; r < 9; ++r) {
@@ -190,9 +186,9 @@ TEST_F(WindowTest, DigitsEnterOrPencilAtTheSelectedCell) {
 
   // Ticking memo mode hands the focus back to the board, so typing goes on at (4, 5).
   clickCell(4, 5);
-  click(form->memoModeBox);
+  click(form->memoModeBox());
   ASSERT_TRUE(board().memoMode);
-  EXPECT_EQ(QApplication::focusWidget(), form->boardWidget);
+  EXPECT_EQ(QApplication::focusWidget(), form->boardWidget());
   type('3');
   type('7');
   EXPECT_EQ(board().candidates[4][5].text(), "37");
@@ -234,7 +230,7 @@ TEST_F(WindowTest, DeleteEmptiesTheTextWhileBackspaceClearsTheCell) {
     clickCell(0, r);
     type(static_cast<char>('0' + r));
   }
-  click(form->getButton);
+  click(form->getButton());
   ASSERT_TRUE(board().assistMode);
   ASSERT_EQ(board().cellText(0, 0), "9");
   ASSERT_EQ(board().candidates[0][0].text(), "9");
@@ -263,10 +259,10 @@ TEST_F(WindowTest, DeleteEmptiesTheTextWhileBackspaceClearsTheCell) {
 }
 
 TEST_F(WindowTest, ClrEmptiesTheBoardAndEndsAssistMode) {
-  typePuzzle(kPuzzle);
-  click(form->getButton);
+  typePuzzle(testing::kExpertPuzzle);
+  click(form->getButton());
   ASSERT_TRUE(board().assistMode);
-  click(form->clearButton);
+  click(form->clearButton());
   EXPECT_FALSE(board().assistMode);
   for (int c = 0; c < 9; ++c) {
     for (int r = 0; r < 9; ++r) {
@@ -307,7 +303,7 @@ TEST_F(WindowTest, UnsolvableBoardShowsAPlainBoxInFrontUnderTheBusyCursor) {
     box->button(QMessageBox::Ok)->click();
   });
   boxWatch.start(0);
-  click(form->getButton);
+  click(form->getButton());
   EXPECT_TRUE(seen);
   EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
   EXPECT_TRUE(board().assistMode);
@@ -389,8 +385,8 @@ TEST_F(WindowTest, ASlowSolveKeepsPaintingAndHoldsInputUntilThePassEnds) {
       QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &dropped, Qt::LeftButton, Qt::NoModifier);
       QCoreApplication::sendEvent(&grid(), &drop);
       seen.dropAccepted = enter.isAccepted() || drop.isAccepted();
-      form->clearButton->click();
-      form->getButton->click();
+      form->clearButton()->click();
+      form->getButton()->click();
       seen.cellAfterCommands = board().cellText(0, 0);
       return;
     }
@@ -407,7 +403,7 @@ TEST_F(WindowTest, ASlowSolveKeepsPaintingAndHoldsInputUntilThePassEnds) {
     letGo.release();
   });
   duringPass.start(0);
-  click(form->getButton);
+  click(form->getButton());
   duringPass.stop();
   letGo.release();
 
@@ -437,14 +433,14 @@ TEST_F(WindowTest, ASlowSolveKeepsPaintingAndHoldsInputUntilThePassEnds) {
 }
 
 TEST_F(WindowTest, UpButtonsMoveTheWindowUpWithoutLimit) {
-  ASSERT_EQ(form->Top(), 0);
+  ASSERT_EQ(form->outerTop(), 0);
   const QSize size = form->size();
-  click(form->upButton);
-  EXPECT_EQ(form->Top(), -100);
-  click(form->upTwiceButton);
-  click(form->upTwiceButton);
-  EXPECT_EQ(form->Top(), -500);
-  EXPECT_EQ(form->Left(), 0);
+  click(form->upButton());
+  EXPECT_EQ(form->outerTop(), -100);
+  click(form->upTwiceButton());
+  click(form->upTwiceButton());
+  EXPECT_EQ(form->outerTop(), -500);
+  EXPECT_EQ(form->outerLeft(), 0);
   EXPECT_EQ(form->size(), size);
   // Dragging by the strip needs a window manager: the end-to-end test drag_strip holds it, for
   // the left button and the right one.
@@ -478,11 +474,11 @@ TEST_F(WindowTest, ShrinkingStopsAtTheDesignSize) {
     form->resize(asked);
     EXPECT_EQ(form->size(), got) << asked.width() << "x" << asked.height();
   }
-  form->setHeight(100);
-  form->setWidth(100);
+  form->setOuterHeight(100);
+  form->setOuterWidth(100);
   ASSERT_EQ(form->size(), QSize(579, 470));
-  for (QWidget* control : form->commandColumn->findChildren<QWidget*>()) {
-    EXPECT_TRUE(form->commandColumn->contentsRect().contains(control->geometry()))
+  for (QWidget* control : form->commandColumn()->findChildren<QWidget*>()) {
+    EXPECT_TRUE(form->commandColumn()->contentsRect().contains(control->geometry()))
         << control->metaObject()->className();
   }
   const QRect client = grid().contentsRect();
@@ -506,8 +502,8 @@ TEST_F(WindowTest, OnlyTooTallOrTooWideWindowsAreBroughtBack) {
   };
   for (const Case& c : cases) {
     form->resize(c.width, c.height);
-    EXPECT_EQ(form->Width(), c.wantWidth) << c.width << "x" << c.height;
-    EXPECT_EQ(form->Height(), c.wantHeight) << c.width << "x" << c.height;
+    EXPECT_EQ(form->outerWidth(), c.wantWidth) << c.width << "x" << c.height;
+    EXPECT_EQ(form->outerHeight(), c.wantHeight) << c.width << "x" << c.height;
     // The nested resize fitted the cells to the final size.
     EXPECT_EQ(grid().colWidth(), (grid().contentsRect().width() - 10) / 9);
     EXPECT_EQ(grid().rowHeight(), (grid().contentsRect().height() - 10) / 9);
@@ -532,8 +528,8 @@ TEST_F(WindowTest, ConflictBeforeGetIsRedOtherDigitsBlack) {
 TEST_F(WindowTest, TheSelectedCellStaysMarkedWhenTheBoardLosesTheFocus) {
   const QColor selection(176, 224, 255);
   clickCell(6, 2);
-  click(form->clearButton);
-  ASSERT_NE(QApplication::focusWidget(), form->boardWidget);
+  click(form->clearButton());
+  ASSERT_NE(QApplication::focusWidget(), form->boardWidget());
   EXPECT_GT(countInCell(6, 2, selection), 0);
   EXPECT_EQ(countInCell(0, 0, selection), 0);
   // The arrows still move it once the board has the focus again.
@@ -544,9 +540,9 @@ TEST_F(WindowTest, TheSelectedCellStaysMarkedWhenTheBoardLosesTheFocus) {
 }
 
 TEST_F(WindowTest, AfterGetARightAnswerIsBlueAndAWrongOneRed) {
-  const std::string_view puzzle = kPuzzle;
+  const std::string_view puzzle = testing::kExpertPuzzle;
   typePuzzle(puzzle);
-  click(form->getButton);
+  click(form->getButton());
   ASSERT_TRUE(board().assistMode);
 
   // Two cells that are still empty after the pass.
@@ -581,12 +577,12 @@ TEST_F(WindowTest, AfterGetARightAnswerIsBlueAndAWrongOneRed) {
 TEST_F(WindowTest, AfterAFailedGetAnswersAreJudgedOnlyByConflicts) {
   for (const bool earlierSuccess : {false, true}) {
     SCOPED_TRACE(earlierSuccess ? "after a solved puzzle and CLR" : "no solve ever succeeded");
-    click(form->clearButton);
+    click(form->clearButton());
     if (earlierSuccess) {
-      typePuzzle(kPuzzle);
-      click(form->getButton);
+      typePuzzle(testing::kExpertPuzzle);
+      click(form->getButton());
       ASSERT_NE(board().solution[6][6], "");
-      click(form->clearButton);
+      click(form->clearButton());
     }
     // Column 0 holds 1..8 below (0, 0) and row 0 holds 9: (0, 0) has no candidate left.
     for (int r = 1; r <= 8; ++r) {
@@ -602,7 +598,7 @@ TEST_F(WindowTest, AfterAFailedGetAnswersAreJudgedOnlyByConflicts) {
       messageShown = true;
       box->button(QMessageBox::Ok)->click();
     });
-    click(form->getButton);
+    click(form->getButton());
     ASSERT_TRUE(messageShown);
     ASSERT_TRUE(board().assistMode);
 
@@ -627,7 +623,7 @@ TEST_F(WindowTest, AfterAFailedGetAnswersAreJudgedOnlyByConflicts) {
 
 TEST_F(WindowTest, CandidatesSitInTheirSlotsInBothLayouts) {
   clickCell(4, 4);
-  click(form->memoModeBox);
+  click(form->memoModeBox());
   type('1');
   type('9');
   clickCell(0, 0);
@@ -649,7 +645,7 @@ TEST_F(WindowTest, CandidatesSitInTheirSlotsInBothLayouts) {
   EXPECT_EQ(darkPixels(slot(2, 0)), 0);
   EXPECT_EQ(darkPixels(slot(1, 1)), 0);
 
-  click(form->calculatorLayoutBox);  // calculator layout: 7 8 9 on top
+  click(form->calculatorLayoutBox());  // calculator layout: 7 8 9 on top
   ASSERT_TRUE(board().calculatorLayout);
   EXPECT_GT(darkPixels(slot(0, 2)), 0);  // 1 bottom left
   EXPECT_GT(darkPixels(slot(2, 0)), 0);  // 9 top right
@@ -662,7 +658,7 @@ TEST(WindowEnd, EndLeavesTheEventLoopWithStatusZero) {
   form.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
   form.board().setDigit(0, 0, 5);
-  QTimer::singleShot(0, &form, [&] { QTest::mouseClick(form.endButton, Qt::LeftButton); });
+  QTimer::singleShot(0, &form, [&] { QTest::mouseClick(form.endButton(), Qt::LeftButton); });
   QTimer watchdog;
   watchdog.setSingleShot(true);
   QObject::connect(&watchdog, &QTimer::timeout, [] { QCoreApplication::exit(7); });
@@ -714,20 +710,19 @@ TEST(StartSize, FollowsTheVirtualScreenHeight) {
   ASSERT_EQ(VirtualScreenHeight(), layout->virtualHeight);
 
   MainWindow form;
-  EXPECT_EQ(form.startScale, 0);
+  EXPECT_EQ(form.startScale(), 0);
   form.move(300, 200);
   form.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
-  EXPECT_EQ(form.startScale, layout->ritu);
-  EXPECT_EQ(form.Height(), layout->height);
-  EXPECT_EQ(form.Width(), layout->width);
-  EXPECT_EQ(form.Left(), 0);
-  EXPECT_EQ(form.Top(), 0);
+  EXPECT_EQ(form.startScale(), layout->ritu);
+  EXPECT_EQ(form.outerHeight(), layout->height);
+  EXPECT_EQ(form.outerWidth(), layout->width);
+  EXPECT_EQ(form.outerLeft(), 0);
+  EXPECT_EQ(form.outerTop(), 0);
   // The cells were fitted to the final size.
-  EXPECT_EQ(form.boardWidget->colWidth(),
-            (form.boardWidget->contentsRect().width() - 10) / 9);
-  EXPECT_EQ(form.boardWidget->rowHeight(),
-            (form.boardWidget->contentsRect().height() - 10) / 9);
+  EXPECT_EQ(form.boardWidget()->colWidth(), (form.boardWidget()->contentsRect().width() - 10) / 9);
+  EXPECT_EQ(form.boardWidget()->rowHeight(),
+            (form.boardWidget()->contentsRect().height() - 10) / 9);
 }
 
 // Where a device-pixel measure is a whole number of logical pixels the window covers exactly that
@@ -761,36 +756,35 @@ TEST(DisplayScale, WindowMeasuresAreExactInDevicePixels) {
     return std::array<double, 4>{outer.left() * ratio, outer.top() * ratio, outer.width() * ratio,
                                  outer.height() * ratio};
   };
-  const int startWidth = static_cast<int>(form.startScale * 700);
-  const int startHeight = static_cast<int>(form.startScale * 600);
-  ASSERT_EQ(form.Width(), startWidth);
-  ASSERT_EQ(form.Height(), startHeight);
+  const int startWidth = static_cast<int>(form.startScale() * 700);
+  const int startHeight = static_cast<int>(form.startScale() * 600);
+  ASSERT_EQ(form.outerWidth(), startWidth);
+  ASSERT_EQ(form.outerHeight(), startHeight);
   ExpectCovers(covered()[2], startWidth, ratio, true, "start width");
   ExpectCovers(covered()[3], startHeight, ratio, true, "start height");
 
-  QTest::mouseClick(form.upButton, Qt::LeftButton);
-  EXPECT_EQ(form.Top(), -100);
+  QTest::mouseClick(form.upButton(), Qt::LeftButton);
+  EXPECT_EQ(form.outerTop(), -100);
   ExpectCovers(covered()[1], -100, ratio, false, "after up");
-  QTest::mouseClick(form.upTwiceButton, Qt::LeftButton);
-  QTest::mouseClick(form.upTwiceButton, Qt::LeftButton);
-  EXPECT_EQ(form.Top(), -500);
+  QTest::mouseClick(form.upTwiceButton(), Qt::LeftButton);
+  QTest::mouseClick(form.upTwiceButton(), Qt::LeftButton);
+  EXPECT_EQ(form.outerTop(), -500);
   ExpectCovers(covered()[1], -500, ratio, false, "after up-up twice");
   for (int i = 0; i < 10; ++i) {
-    QTest::mouseClick(form.upButton, Qt::LeftButton);
+    QTest::mouseClick(form.upButton(), Qt::LeftButton);
   }
-  EXPECT_EQ(form.Top(), -1500);
+  EXPECT_EQ(form.outerTop(), -1500);
   ExpectCovers(covered()[1], -1500, ratio, false, "after ten more clicks on up");
-  EXPECT_EQ(form.Left(), 0);
+  EXPECT_EQ(form.outerLeft(), 0);
   EXPECT_EQ(covered()[0], 0);
 
   // Dragged past both caps: the window comes back to 1200 x 1000 device pixels.
   form.resize(qCeil(1300 / ratio), qCeil(1100 / ratio));
-  EXPECT_EQ(form.Width(), 1200);
-  EXPECT_EQ(form.Height(), 1000);
+  EXPECT_EQ(form.outerWidth(), 1200);
+  EXPECT_EQ(form.outerHeight(), 1000);
   ExpectCovers(covered()[2], 1200, ratio, true, "capped width");
   ExpectCovers(covered()[3], 1000, ratio, true, "capped height");
-  EXPECT_EQ(form.boardWidget->colWidth(),
-            (form.boardWidget->contentsRect().width() - 10) / 9);
+  EXPECT_EQ(form.boardWidget()->colWidth(), (form.boardWidget()->contentsRect().width() - 10) / 9);
 }
 
 // Bounding box of the dark pixels in a device-pixel rectangle of an image (empty when none).
@@ -832,7 +826,7 @@ TEST(BoardScale, GeometryFollowsTheDevicePixelRatio) {
   MainWindow form;
   form.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
-  BoardWidget& grid = *form.boardWidget;
+  BoardWidget& grid = *form.boardWidget();
   const qreal r = grid.devicePixelRatioF();
   ASSERT_GT(r, 1);
   form.board().candidates[4][4] = DigitSet("123456789");  // candidates, away from every box line
@@ -919,9 +913,3 @@ TEST(BoardScale, GeometryFollowsTheDevicePixelRatio) {
 
 }  // namespace
 }  // namespace kavelt
-
-int main(int argc, char** argv) {
-  QApplication app(argc, argv);
-  ::testing::InitGoogleTest(&argc, argv);
-  return RUN_ALL_TESTS();
-}
