@@ -80,4 +80,13 @@ void QtAssistUi::runSolveStep(const std::function<void()>& step) {
   }
 }
 
+void RunGetCommand(BoardState& board, AssistScreen& screen, const BoardSolver& solve) {
+  screen.setBusyCursor();
+  if (!FixCandidatesAndSolve(board, screen, solve)) {
+    screen.showMessage(kUnsolvableMessage);
+  }
+  screen.setDefaultCursor();
+  TurnOnAssistMode(board);
+}
+
 }  // namespace kavelt

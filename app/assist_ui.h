@@ -8,11 +8,24 @@ class QWidget;
 
 namespace kavelt {
 
+// Shown when the board has no completion.
+inline constexpr const char* kUnsolvableMessage =
+    "この問題は解けませんでした（入力ミスの可能性があります）";
+
+// What the GET command needs of the screen besides running the solve.
+class AssistScreen : public SolveStepRunner {
+ public:
+  virtual void setBusyCursor() = 0;
+  virtual void setDefaultCursor() = 0;
+  // A modal box with the text, one OK button and no icon; returns once it is closed.
+  virtual void showMessage(const std::string& utf8Text) = 0;
+};
+
 // The assist pass on screen: Qt's busy cursor over every window of the program, and a plain
 // message box that opens in front of the stay-on-top main window. A solve that lasts longer than
 // a frame runs on a worker thread while the windows go on painting; input from the user waits in
 // the window system's queue until the pass has ended, and then runs in the order it came.
-class QtAssistUi : public AssistUi {
+class QtAssistUi : public AssistScreen {
  public:
   explicit QtAssistUi(QWidget* window) : window_(window) {}
 
@@ -29,5 +42,10 @@ class QtAssistUi : public AssistUi {
   QWidget* window_;
   bool solving_ = false;
 };
+
+// The GET command on screen: the assist pass under the busy cursor, which stays while the message
+// that the board has no completion is open; assist mode goes on and the board is repainted once
+// the message is closed.
+void RunGetCommand(BoardState& board, AssistScreen& screen, const BoardSolver& solve);
 
 }  // namespace kavelt

@@ -7,9 +7,7 @@
 #include <QStringList>
 #include <QTimer>
 #include <QWindow>
-#include <algorithm>
 #include <array>
-#include <string>
 
 #include "app/board_widget.h"
 #include "view/cell_painter.h"
@@ -20,21 +18,19 @@ QString AccessibleCellName(const BoardState& board, int col, int row) {
   if (ShowsCandidates(board, col, row)) {
     // Every candidate has its own slot in the mini-grid, so the order it was pencilled in does not
     // show: the digits are read in ascending order.
-    std::string digits = board.candidates[col][row];
-    std::sort(digits.begin(), digits.end());
     QStringList parts;
-    for (char digit : digits) {
-      parts << QString(QChar(digit));
+    for (const Digit digit : board.candidates[col][row]) {
+      parts << QString::number(digit);
     }
     return (parts.size() == 1 ? QStringLiteral("candidate ") : QStringLiteral("candidates ")) +
            parts.join(QStringLiteral(", "));
   }
-  const std::string& text = board.Cells(col, row);
-  return text.empty() ? QStringLiteral("empty") : QString::fromStdString(text);
+  const CellDigit digit = board.digit(col, row);
+  return digit ? QString::number(*digit) : QStringLiteral("empty");
 }
 
 QString AccessibleCellState(const BoardState& board, int col, int row) {
-  if (ShowsCandidates(board, col, row) || board.Cells(col, row).empty()) {
+  if (ShowsCandidates(board, col, row) || !board.digit(col, row)) {
     return {};
   }
   switch (JudgeDigit(board, col, row)) {
@@ -101,7 +97,7 @@ class BoardCellAccessible : public QAccessibleInterface,
     }
     const QRect r = grid_->cellRect(col_, row_);
     const QPoint topLeft = grid_->mapToGlobal(r.topLeft() + grid_->contentsRect().topLeft());
-    return QRect(topLeft, QSize(grid_->DefaultColWidth(), grid_->DefaultRowHeight()));
+    return QRect(topLeft, QSize(grid_->colWidth(), grid_->rowHeight()));
   }
   QAccessible::Role role() const override { return QAccessible::Cell; }
   QAccessible::State state() const override {
@@ -131,7 +127,9 @@ class BoardCellAccessible : public QAccessibleInterface,
   }
 
   // QAccessibleTableCellInterface
-  bool isSelected() const override { return grid_ && grid_->Col() == col_ && grid_->Row() == row_; }
+  bool isSelected() const override {
+    return grid_ && grid_->selectedCol() == col_ && grid_->selectedRow() == row_;
+  }
   QList<QAccessibleInterface*> columnHeaderCells() const override { return {}; }
   QList<QAccessibleInterface*> rowHeaderCells() const override { return {}; }
   int columnIndex() const override { return col_; }
@@ -211,7 +209,7 @@ class BoardTableAccessible : public QAccessibleWidget, public QAccessibleTableIn
     return cell(c, r);
   }
   QAccessibleInterface* focusChild() const override {
-    return grid()->hasFocus() ? cell(grid()->Col(), grid()->Row()) : nullptr;
+    return grid()->hasFocus() ? cell(grid()->selectedCol(), grid()->selectedRow()) : nullptr;
   }
   void* interface_cast(QAccessible::InterfaceType t) override {
     if (t == QAccessible::TableInterface) {
@@ -227,7 +225,7 @@ class BoardTableAccessible : public QAccessibleWidget, public QAccessibleTableIn
   QAccessibleInterface* cellAt(int row, int column) const override { return cell(column, row); }
   int selectedCellCount() const override { return 1; }
   QList<QAccessibleInterface*> selectedCells() const override {
-    return {cell(grid()->Col(), grid()->Row())};
+    return {cell(grid()->selectedCol(), grid()->selectedRow())};
   }
   QString columnDescription(int column) const override {
     return QStringLiteral("column %1").arg(column + 1);
@@ -308,7 +306,7 @@ BoardTableAccessible* ActiveTable(BoardWidget& grid) {
 
 void AnnounceFocusedCell(BoardWidget& grid) {
   if (BoardTableAccessible* table = ActiveTable(grid); table != nullptr && grid.hasFocus()) {
-    table->send(QAccessible::Focus, ChildIndex(grid.Col(), grid.Row()));
+    table->send(QAccessible::Focus, ChildIndex(grid.selectedCol(), grid.selectedRow()));
   }
 }
 
@@ -347,7 +345,7 @@ void AnnounceSelectionMoved(BoardWidget& grid, int fromCol, int fromRow) {
     return;
   }
   table->send(QAccessible::SelectionRemove, ChildIndex(fromCol, fromRow));
-  table->send(QAccessible::SelectionAdd, ChildIndex(grid.Col(), grid.Row()));
+  table->send(QAccessible::SelectionAdd, ChildIndex(grid.selectedCol(), grid.selectedRow()));
   AnnounceFocusedCell(grid);
 }
 

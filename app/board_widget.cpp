@@ -12,15 +12,9 @@
 #include "app/key_mapping.h"
 #include "app/qt_canvas.h"
 #include "view/cell_painter.h"
+#include "view/colors.h"
 
 namespace kavelt {
-
-namespace {
-
-// Colour of the 1-pixel lines between the cells.
-const QColor kGridLineColor(192, 192, 192);
-
-}  // namespace
 
 BoardWidget::BoardWidget(BoardState& board, QWidget* parent) : QFrame(parent), board_(board) {
   setFrameStyle(QFrame::WinPanel | QFrame::Sunken);
@@ -32,11 +26,11 @@ BoardWidget::BoardWidget(BoardState& board, QWidget* parent) : QFrame(parent), b
 
 BoardWidget::~BoardWidget() = default;
 
-void BoardWidget::setDefaultColWidth(int width) {
+void BoardWidget::setColWidth(int width) {
   colWidth_ = std::max(width, 0);
 }
 
-void BoardWidget::setDefaultRowHeight(int height) {
+void BoardWidget::setRowHeight(int height) {
   rowHeight_ = std::max(height, 0);
 }
 
@@ -67,11 +61,7 @@ bool BoardWidget::cellAt(const QPoint& pos, int& col, int& row) const {
 }
 
 void BoardWidget::selectCell(int col, int row) {
-  bool canSelect = true;
-  if (input_ != nullptr) {
-    input_->selectingCell(col, row, canSelect);
-  }
-  if (!canSelect || (col == col_ && row == row_)) {
+  if (col == col_ && row == row_) {
     return;
   }
   updateCell(col_, row_);
@@ -81,15 +71,15 @@ void BoardWidget::selectCell(int col, int row) {
   AnnounceSelectionMoved(*this, fromCol, fromRow);
 }
 
-void BoardWidget::setCol(int col) {
+void BoardWidget::selectCol(int col) {
   selectCell(col, row_);
 }
 
-void BoardWidget::setRow(int row) {
+void BoardWidget::selectRow(int row) {
   selectCell(col_, row);
 }
 
-void BoardWidget::setFocus() {
+void BoardWidget::takeFocus() {
   QWidget::setFocus(Qt::OtherFocusReason);
 }
 
@@ -122,62 +112,61 @@ bool BoardWidget::event(QEvent* event) {
 }
 
 void BoardWidget::keyPressEvent(QKeyEvent* event) {
-  const WindowsKey key = MapQtKey(event->key(), event->modifiers(), event->text());
-  std::uint16_t virtualKey = key.virtualKey;
-  if (input_ != nullptr && virtualKey != 0) {
-    input_->keyDown(virtualKey);
-  }
-  // The character events follow the key-down even when it was swallowed, as on Windows.
-  for (char16_t unit : key.characters) {
-    if (input_ != nullptr) {
+  const KeyPress press = MapQtKey(event->key(), event->modifiers(), event->text());
+  const bool consumed = input_ != nullptr && input_->keyDown(press.key);
+  // The characters are typed even when the key-down was consumed.
+  if (input_ != nullptr) {
+    for (const char16_t unit : press.characters) {
       input_->characterTyped(unit);
     }
   }
-  if (virtualKey != 0) {
-    navigate(virtualKey, event->modifiers());
+  if (!consumed) {
+    navigate(press.key, event->modifiers());
   }
   event->accept();
 }
 
-void BoardWidget::navigate(std::uint16_t virtualKey, Qt::KeyboardModifiers modifiers) {
+void BoardWidget::navigate(BoardKey key, Qt::KeyboardModifiers modifiers) {
   const bool control = modifiers.testFlag(Qt::ControlModifier);
-  switch (virtualKey) {
-    case kVkLeft:
+  switch (key) {
+    case BoardKey::kLeft:
       if (col_ > 0) {
-        setCol(col_ - 1);
+        selectCol(col_ - 1);
       }
       break;
-    case kVkRight:
-      if (col_ + 1 < ColCount()) {
-        setCol(col_ + 1);
+    case BoardKey::kRight:
+      if (col_ + 1 < kBoardSize) {
+        selectCol(col_ + 1);
       }
       break;
-    case kVkUp:
+    case BoardKey::kUp:
       if (row_ > 0) {
-        setRow(row_ - 1);
+        selectRow(row_ - 1);
       }
       break;
-    case kVkDown:
-      if (row_ + 1 < RowCount()) {
-        setRow(row_ + 1);
+    case BoardKey::kDown:
+      if (row_ + 1 < kBoardSize) {
+        selectRow(row_ + 1);
       }
       break;
-    case 36:  // Home: first column, with Ctrl the first cell
+    case BoardKey::kHome:  // first column, with Ctrl the first cell
       selectCell(0, control ? 0 : row_);
       break;
-    case 35:  // End: last column, with Ctrl the last cell
-      selectCell(ColCount() - 1, control ? RowCount() - 1 : row_);
+    case BoardKey::kEnd:  // last column, with Ctrl the last cell
+      selectCell(kBoardSize - 1, control ? kBoardSize - 1 : row_);
       break;
-    case 33:  // Page Up: the whole board is one page
-      setRow(0);
+    case BoardKey::kPageUp:  // the whole board is one page
+      selectRow(0);
       break;
-    case 34:  // Page Down
-      setRow(RowCount() - 1);
+    case BoardKey::kPageDown:
+      selectRow(kBoardSize - 1);
       break;
-    case kVkTab:
+    case BoardKey::kTab:
       focusNextPrevChild(!modifiers.testFlag(Qt::ShiftModifier));
       break;
-    default:
+    case BoardKey::kEnter:
+    case BoardKey::kDelete:
+    case BoardKey::kOther:
       break;
   }
 }
@@ -203,9 +192,10 @@ void BoardWidget::paintEvent(QPaintEvent* event) {
   painter.fillRect(QRect(QPoint(0, 0), client.size()), palette().color(QPalette::Base));
   const int boardWidth = kBoardSize * (colWidth_ + 1);
   const int boardHeight = kBoardSize * (rowHeight_ + 1);
+  const QColor gridLine = ToQColor(kGridLineColor);
   for (int i = 0; i < kBoardSize; ++i) {
-    painter.fillRect(QRect(i * (colWidth_ + 1) + colWidth_, 0, 1, boardHeight), kGridLineColor);
-    painter.fillRect(QRect(0, i * (rowHeight_ + 1) + rowHeight_, boardWidth, 1), kGridLineColor);
+    painter.fillRect(QRect(i * (colWidth_ + 1) + colWidth_, 0, 1, boardHeight), gridLine);
+    painter.fillRect(QRect(0, i * (rowHeight_ + 1) + rowHeight_, boardWidth, 1), gridLine);
   }
 
   // Every cell in the repainted area, row after row, each row from left to right, all on the

@@ -26,17 +26,17 @@ class BoardWidget : public QFrame, public BoardView, public BoardObserver {
 
   const BoardState& board() const { return board_; }
 
-  // The key, select-cell and check-box handlers; set once by the window before any event.
+  // The key and check-box handlers; set once by the window before any event.
   void setInput(BoardInput* input) { input_ = input; }
 
   // Extents in pixels; a negative extent is taken as 0.
-  void setDefaultColWidth(int width);
-  void setDefaultRowHeight(int height);
-  int DefaultColWidth() const { return colWidth_; }
+  void setColWidth(int width);
+  void setRowHeight(int height);
+  int colWidth() const { return colWidth_; }
 
-  // Moves the selection to another column of the same row; the select-cell handler runs first.
-  void setCol(int col);
-  // Moves the selection to (col, row) unless the select-cell handler refuses it.
+  // Moves the selection to another column of the same row.
+  void selectCol(int col);
+  // Moves the selection to (col, row).
   void selectCell(int col, int row);
   // The cell's rectangle in the view's client coordinates: the first pixel column and row of the
   // cell, and the first ones after it, where its grid lines lie.
@@ -45,17 +45,11 @@ class BoardWidget : public QFrame, public BoardView, public BoardObserver {
   bool cellAt(const QPoint& pos, int& col, int& row) const;
 
   // BoardView
-  int Col() const override { return col_; }
-  int Row() const override { return row_; }
-  int ColCount() const override { return kBoardSize; }
-  int RowCount() const override { return kBoardSize; }
-  void setRow(int row) override;
-  void setFocus() override;
-  // Every cell is always visible, so the first column and row are always the first ones shown.
-  void scrollToFirstColumn() override {}
-  void scrollToFirstRow() override {}
-  bool EditorMode() const override { return false; }
-  int DefaultRowHeight() const override { return rowHeight_; }
+  int selectedCol() const override { return col_; }
+  int selectedRow() const override { return row_; }
+  void selectRow(int row) override;
+  void takeFocus() override;
+  int rowHeight() const override { return rowHeight_; }
 
   // BoardObserver
   void cellWritten(int col, int row) override;
@@ -68,8 +62,8 @@ class BoardWidget : public QFrame, public BoardView, public BoardObserver {
   void paintEvent(QPaintEvent* event) override;
 
  private:
-  // Moves the selection for a key-down code that the handlers let through.
-  void navigate(std::uint16_t virtualKey, Qt::KeyboardModifiers modifiers);
+  // Moves the selection (or the focus, for Tab) for a key that the handlers let through.
+  void navigate(BoardKey key, Qt::KeyboardModifiers modifiers);
   // The cell's area in widget coordinates, with its grid lines.
   QRect cellArea(int col, int row) const;
   void updateCell(int col, int row);

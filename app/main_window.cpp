@@ -17,6 +17,7 @@
 #include "app/fonts.h"
 #include "app/puzzle_transfer.h"
 #include "app/window_accessibility.h"
+#include "app/window_size_rule.h"
 
 namespace kavelt {
 
@@ -24,12 +25,6 @@ namespace {
 
 constexpr int kCommandColumnWidth = 134;
 constexpr int kDragStripHeight = 24;
-constexpr int kMaxHeight = 1000;
-constexpr int kMaxWidth = 1200;
-// The client size of the design. Every control of the left column and every cell of the board is
-// whole at this size, so the window gets no smaller. At a device pixel ratio of 1 every start size
-// is larger; at 2 the start sizes are smaller, and the start size is the smallest (placeAtStart).
-constexpr QSize kDesignClientSize(579, 470);
 
 QPushButton* MakeButton(QWidget* parent, const QString& caption, int left, int top, int width,
                         int height) {
@@ -68,53 +63,53 @@ MainWindow::MainWindow(QWidget* parent)
   setAutoFillBackground(true);
 
   // Created in tab order, which Qt's focus chain then follows.
-  commandColumn = new QFrame(this);
-  commandColumn->setFrameStyle(QFrame::Panel | QFrame::Raised);
-  getButton = MakeButton(commandColumn, QStringLiteral("GET"), 12, 2, 116, 40);
-  endButton = MakeButton(commandColumn, QStringLiteral("END"), 28, 324, 74, 36);
-  endButton->setFont(TahomaFont(11));
-  upButton = MakeButton(commandColumn, QStringLiteral("↑"), 41, 229, 48, 46);
-  upTwiceButton = MakeButton(commandColumn, QStringLiteral("↑↑"), 41, 149, 48, 46);
-  clearButton = MakeButton(commandColumn, QStringLiteral("CLR"), 9, 81, 116, 40);
-  calculatorLayoutBox =
-      MakeCheckBox(commandColumn, QStringLiteral("Calculator layout"), 9, 383, 116, 17);
-  memoModeBox = MakeCheckBox(commandColumn, QStringLiteral("memoMode(ﾒﾓ)"), 9, 406, 114, 17);
-  boardWidget = new BoardWidget(board_, this);
-  dragStrip = new QLabel(
+  commandColumn_ = new QFrame(this);
+  commandColumn_->setFrameStyle(QFrame::Panel | QFrame::Raised);
+  getButton_ = MakeButton(commandColumn_, QStringLiteral("GET"), 12, 2, 116, 40);
+  endButton_ = MakeButton(commandColumn_, QStringLiteral("END"), 28, 324, 74, 36);
+  endButton_->setFont(TahomaFont(11));
+  upButton_ = MakeButton(commandColumn_, QStringLiteral("↑"), 41, 229, 48, 46);
+  upTwiceButton_ = MakeButton(commandColumn_, QStringLiteral("↑↑"), 41, 149, 48, 46);
+  clearButton_ = MakeButton(commandColumn_, QStringLiteral("CLR"), 9, 81, 116, 40);
+  calculatorLayoutBox_ =
+      MakeCheckBox(commandColumn_, QStringLiteral("Calculator layout"), 9, 383, 116, 17);
+  memoModeBox_ = MakeCheckBox(commandColumn_, QStringLiteral("memoMode(ﾒﾓ)"), 9, 406, 114, 17);
+  boardWidget_ = new BoardWidget(board_, this);
+  dragStrip_ = new QLabel(
       QStringLiteral("Kavelt 1.0 \u2014 a Sudoku assistant by the Kavelt developers"), this);
-  dragStrip->setFrameStyle(QFrame::Panel | QFrame::Raised);
-  dragStrip->setFont(TahomaFont(11, true));
-  dragStrip->setAlignment(Qt::AlignCenter);
-  dragStrip->setIndent(4);
-  dragStrip->installEventFilter(this);
+  dragStrip_->setFrameStyle(QFrame::Panel | QFrame::Raised);
+  dragStrip_->setFont(TahomaFont(11, true));
+  dragStrip_->setAlignment(Qt::AlignCenter);
+  dragStrip_->setIndent(4);
+  dragStrip_->installEventFilter(this);
 
-  QWidget::setTabOrder(getButton, endButton);
-  QWidget::setTabOrder(endButton, upButton);
-  QWidget::setTabOrder(upButton, upTwiceButton);
-  QWidget::setTabOrder(upTwiceButton, clearButton);
-  QWidget::setTabOrder(clearButton, calculatorLayoutBox);
-  QWidget::setTabOrder(calculatorLayoutBox, memoModeBox);
-  QWidget::setTabOrder(memoModeBox, boardWidget);
+  QWidget::setTabOrder(getButton_, endButton_);
+  QWidget::setTabOrder(endButton_, upButton_);
+  QWidget::setTabOrder(upButton_, upTwiceButton_);
+  QWidget::setTabOrder(upTwiceButton_, clearButton_);
+  QWidget::setTabOrder(clearButton_, calculatorLayoutBox_);
+  QWidget::setTabOrder(calculatorLayoutBox_, memoModeBox_);
+  QWidget::setTabOrder(memoModeBox_, boardWidget_);
 
-  input_ = std::make_unique<BoardInput>(board_, *boardWidget);
-  boardWidget->setInput(input_.get());
-  board_.setObserver(boardWidget);
+  input_ = std::make_unique<BoardInput>(board_, *boardWidget_);
+  boardWidget_->setInput(input_.get());
+  board_.setObserver(boardWidget_);
   // Copy, paste and drop of whole puzzles; owned by the window.
-  new PuzzleTransfer(board_, this, boardWidget);
+  new PuzzleTransfer(board_, this, boardWidget_);
 
-  connect(getButton, &QPushButton::clicked, this, [this] { runGet(); });
-  connect(clearButton, &QPushButton::clicked, this, [this] { runClear(); });
-  connect(upButton, &QPushButton::clicked, this, [this] { moveUp(); });
-  connect(upTwiceButton, &QPushButton::clicked, this, [this] { moveUpTwice(); });
-  connect(endButton, &QPushButton::clicked, this, [this] { endProgram(); });
+  connect(getButton_, &QPushButton::clicked, this, [this] { runGet(); });
+  connect(clearButton_, &QPushButton::clicked, this, [this] { runClear(); });
+  connect(upButton_, &QPushButton::clicked, this, [this] { moveUp(); });
+  connect(upTwiceButton_, &QPushButton::clicked, this, [this] { moveUpTwice(); });
+  connect(endButton_, &QPushButton::clicked, this, [this] { endProgram(); });
   // Like the platform's check boxes, the handlers run whenever the ticked state changes.
-  connect(calculatorLayoutBox, &QCheckBox::toggled, this,
+  connect(calculatorLayoutBox_, &QCheckBox::toggled, this,
           [this](bool ticked) { input_->setCalculatorLayout(ticked); });
-  connect(memoModeBox, &QCheckBox::toggled, this,
+  connect(memoModeBox_, &QCheckBox::toggled, this,
           [this](bool ticked) { input_->setMemoMode(ticked); });
 
-  setMinimumSize(kDesignClientSize);
-  resize(kDesignClientSize);
+  setMinimumSize(WindowSizeRule::kDesignClientSize);
+  resize(WindowSizeRule::kDesignClientSize);
   alignControls();
   setInitialModes();
   DescribeControls(*this);
@@ -149,41 +144,41 @@ int MainWindow::readMeasure(const DeviceMeasure& measure, int logicalNow) const 
   return qRound(logicalNow * ratio);
 }
 
-int MainWindow::Left() const {
+int MainWindow::outerLeft() const {
   return readMeasure(left_, x());
 }
 
-int MainWindow::Top() const {
+int MainWindow::outerTop() const {
   return readMeasure(top_, y());
 }
 
-int MainWindow::Width() const {
+int MainWindow::outerWidth() const {
   const QMargins m = frameMargins();
   return readMeasure(outerWidth_, width() + m.left() + m.right());
 }
 
-int MainWindow::Height() const {
+int MainWindow::outerHeight() const {
   const QMargins m = frameMargins();
   return readMeasure(outerHeight_, height() + m.top() + m.bottom());
 }
 
-void MainWindow::setLeft(int value) {
+void MainWindow::setOuterLeft(int value) {
   left_ = positionMeasure(value);
   move(left_.logical, y());
 }
 
-void MainWindow::setTop(int value) {
+void MainWindow::setOuterTop(int value) {
   top_ = positionMeasure(value);
   move(x(), top_.logical);
 }
 
-void MainWindow::setWidth(int value) {
+void MainWindow::setOuterWidth(int value) {
   const QMargins m = frameMargins();
   outerWidth_ = sizeMeasure(value);
   resizeClient(std::max(0, outerWidth_.logical - m.left() - m.right()), height());
 }
 
-void MainWindow::setHeight(int value) {
+void MainWindow::setOuterHeight(int value) {
   const QMargins m = frameMargins();
   outerHeight_ = sizeMeasure(value);
   resizeClient(width(), std::max(0, outerHeight_.logical - m.top() - m.bottom()));
@@ -208,10 +203,10 @@ void MainWindow::resizeClient(int width, int height) {
 void MainWindow::alignControls() {
   const int w = width();
   const int h = height();
-  dragStrip->setGeometry(0, h - kDragStripHeight, w, kDragStripHeight);
-  commandColumn->setGeometry(0, 0, kCommandColumnWidth, std::max(0, h - kDragStripHeight));
-  boardWidget->setGeometry(kCommandColumnWidth, 0, std::max(0, w - kCommandColumnWidth),
-                           std::max(0, h - kDragStripHeight));
+  dragStrip_->setGeometry(0, h - kDragStripHeight, w, kDragStripHeight);
+  commandColumn_->setGeometry(0, 0, kCommandColumnWidth, std::max(0, h - kDragStripHeight));
+  boardWidget_->setGeometry(kCommandColumnWidth, 0, std::max(0, w - kCommandColumnWidth),
+                            std::max(0, h - kDragStripHeight));
 }
 
 void MainWindow::resizeEvent(QResizeEvent* event) {
@@ -232,7 +227,6 @@ void MainWindow::showEvent(QShowEvent* event) {
 void MainWindow::setInitialModes() {
   // The board view always has 9 x 9 cells, no heading cells, grid lines after every cell, one
   // selected cell and no editor or scroll bars; see BoardWidget.
-  board_.candidateFontSize = 15;
   board_.calculatorLayout = false;
 }
 
@@ -241,23 +235,23 @@ void MainWindow::placeAtStart() {
   // shrinking the window further. Where the design does not fit the start size (at a device pixel
   // ratio of 2 or more), the start size itself is the smallest.
   setMinimumSize(0, 0);
-  setLeft(0);
-  setTop(0);
-  setHeight(static_cast<int>(startScale * 600));
-  setWidth(static_cast<int>(startScale * 700));
-  setMinimumSize(kDesignClientSize.boundedTo(size()));
+  setOuterLeft(0);
+  setOuterTop(0);
+  const QSize start = WindowSizeRule::startSize(startScale_);
+  setOuterHeight(start.height());
+  setOuterWidth(start.width());
+  setMinimumSize(WindowSizeRule::kDesignClientSize.boundedTo(size()));
 }
 
 void MainWindow::prepareFirstShow() {
-  const int h = VirtualScreenHeight();
-  startScale = h > 1200 ? 1.5 : (h > 1000 ? 1.3 : 1.0);
+  startScale_ = WindowSizeRule::startScale(VirtualScreenHeight());
   placeAtStart();
-  boardWidget->setCol(0);
-  boardWidget->setRow(0);
-  boardWidget->setFocus();
-  dragStrip->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-  calculatorLayoutBox->setChecked(false);
-  memoModeBox->setChecked(false);
+  boardWidget_->selectCol(0);
+  boardWidget_->selectRow(0);
+  boardWidget_->setFocus();
+  dragStrip_->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+  calculatorLayoutBox_->setChecked(false);
+  memoModeBox_->setChecked(false);
 
   // Under a window manager the frame is known only once the window is on screen: the outer
   // size and position are set again then.
@@ -269,15 +263,17 @@ void MainWindow::prepareFirstShow() {
 }
 
 void MainWindow::fitCellsToWindow() {
-  const QRect client = boardWidget->contentsRect();
-  boardWidget->setDefaultColWidth((client.width() - 10) / 9);
-  boardWidget->setDefaultRowHeight((client.height() - 10) / 9);
-  boardWidget->update();
-  if (Height() > kMaxHeight) {
-    setHeight(kMaxHeight);
+  const QRect client = boardWidget_->contentsRect();
+  boardWidget_->setColWidth((client.width() - 10) / 9);
+  boardWidget_->setRowHeight((client.height() - 10) / 9);
+  boardWidget_->update();
+  // The height first, then the width, each as soon as it is too large.
+  const QSize largest = WindowSizeRule::kLargestOuterSize;
+  if (outerHeight() > largest.height()) {
+    setOuterHeight(largest.height());
   }
-  if (Width() > kMaxWidth) {
-    setWidth(kMaxWidth);
+  if (outerWidth() > largest.width()) {
+    setOuterWidth(largest.width());
   }
 }
 
@@ -287,7 +283,7 @@ void MainWindow::runGet() {
   if (assistUi_.isSolving()) {
     return;
   }
-  RunAssistPass(board_, assistUi_, solve_);
+  RunGetCommand(board_, assistUi_, solve_);
 }
 
 void MainWindow::runClear() {
@@ -298,11 +294,11 @@ void MainWindow::runClear() {
 }
 
 void MainWindow::moveUp() {
-  setTop(Top() - 100);
+  setOuterTop(outerTop() - 100);
 }
 
 void MainWindow::moveUpTwice() {
-  setTop(Top() - 200);
+  setOuterTop(outerTop() - 200);
 }
 
 void MainWindow::endProgram() {
@@ -317,7 +313,7 @@ void MainWindow::dragStripPressed(Qt::MouseButton button) {
   }
 }
 
-void MainWindow::dragStripReleased(Qt::MouseButton /*button*/) {
+void MainWindow::dragStripReleased() {
   // Places the window again where it already is, with its size, stacking and activation kept.
   move(x(), y());
 }
@@ -332,11 +328,11 @@ void MainWindow::changeEvent(QEvent* event) {
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == dragStrip) {
+  if (watched == dragStrip_) {
     if (event->type() == QEvent::MouseButtonPress) {
       dragStripPressed(static_cast<QMouseEvent*>(event)->button());
     } else if (event->type() == QEvent::MouseButtonRelease) {
-      dragStripReleased(static_cast<QMouseEvent*>(event)->button());
+      dragStripReleased();
     }
   } else if (watched == windowHandle() && event->type() == QEvent::Expose && awaitingFrame_ &&
              windowHandle()->isExposed()) {

@@ -23,8 +23,8 @@ int VirtualScreenHeight();
 
 // The program's one window: the board view, the command buttons and mode check boxes on the
 // left, and a strip along the bottom by which the window can be dragged. It owns the board
-// state. Window positions and sizes set in code (Left, Top, Width, Height) are device pixels of
-// the outer window, title bar and borders included.
+// state. Window positions and sizes set in code (outerLeft, outerTop, outerWidth, outerHeight) are
+// device pixels of the outer window, title bar and borders included.
 class MainWindow : public QWidget {
   Q_OBJECT
 
@@ -36,41 +36,38 @@ class MainWindow : public QWidget {
   // The solver that GET uses; tests put in a slow one.
   void setSolver(BoardSolver solve) { solve_ = std::move(solve); }
 
-  // Outer position and size in device pixels. Setting a size resizes the window at once, and
-  // fitCellsToWindow has run before the setter returns.
-  int Left() const;
-  int Top() const;
-  int Width() const;
-  int Height() const;
-  void setLeft(int value);
-  void setTop(int value);
-  void setWidth(int value);
-  void setHeight(int value);
+  // Outer position and size in device pixels. Setting a size resizes the window at once, and the
+  // cells have been fitted to it before the setter returns.
+  int outerLeft() const;
+  int outerTop() const;
+  int outerWidth() const;
+  int outerHeight() const;
+  void setOuterLeft(int value);
+  void setOuterTop(int value);
+  void setOuterWidth(int value);
+  void setOuterHeight(int value);
 
-  void setInitialModes();
-  void prepareFirstShow();
-  void fitCellsToWindow();
+  // The commands of the buttons, as a click runs them.
   void runGet();
   void runClear();
   void moveUp();
   void moveUpTwice();
   void endProgram();
-  void dragStripPressed(Qt::MouseButton button);
-  void dragStripReleased(Qt::MouseButton button);
 
-  // Window scale: 1.0, 1.3 or 1.5 from the virtual-screen height; 0 until the window is shown.
-  double startScale = 0;
+  // The start scale (WindowSizeRule::startScale) of the screens the window was first shown on;
+  // 0 until then.
+  double startScale() const { return startScale_; }
 
-  QFrame* commandColumn = nullptr;
-  QPushButton* getButton = nullptr;
-  QPushButton* endButton = nullptr;
-  QPushButton* upButton = nullptr;
-  QPushButton* upTwiceButton = nullptr;
-  QPushButton* clearButton = nullptr;
-  QCheckBox* calculatorLayoutBox = nullptr;
-  QCheckBox* memoModeBox = nullptr;
-  BoardWidget* boardWidget = nullptr;
-  QLabel* dragStrip = nullptr;
+  QFrame* commandColumn() const { return commandColumn_; }
+  QPushButton* getButton() const { return getButton_; }
+  QPushButton* endButton() const { return endButton_; }
+  QPushButton* upButton() const { return upButton_; }
+  QPushButton* upTwiceButton() const { return upTwiceButton_; }
+  QPushButton* clearButton() const { return clearButton_; }
+  QCheckBox* calculatorLayoutBox() const { return calculatorLayoutBox_; }
+  QCheckBox* memoModeBox() const { return memoModeBox_; }
+  BoardWidget* boardWidget() const { return boardWidget_; }
+  QLabel* dragStrip() const { return dragStrip_; }
 
  protected:
   void changeEvent(QEvent* event) override;
@@ -94,6 +91,17 @@ class MainWindow : public QWidget {
   DeviceMeasure sizeMeasure(int device) const;
   int readMeasure(const DeviceMeasure& measure, int logicalNow) const;
 
+  // Board settings the window starts with.
+  void setInitialModes();
+  // Runs once, when the window is first shown: the start scale, position and size, the selection
+  // and the check boxes.
+  void prepareFirstShow();
+  // Sizes the cells to the board view and applies the size caps; runs after every resize.
+  void fitCellsToWindow();
+  // The drag strip moves the window while the left button is held on it.
+  void dragStripPressed(Qt::MouseButton button);
+  void dragStripReleased();
+
   // Places the panels and the board view as their alignment asks.
   void alignControls();
   // Resizes the client area; the resize handling has run when it returns.
@@ -101,6 +109,18 @@ class MainWindow : public QWidget {
   QMargins frameMargins() const;
   // The start position and size; run again once the window manager's frame is known.
   void placeAtStart();
+
+  QFrame* commandColumn_ = nullptr;
+  QPushButton* getButton_ = nullptr;
+  QPushButton* endButton_ = nullptr;
+  QPushButton* upButton_ = nullptr;
+  QPushButton* upTwiceButton_ = nullptr;
+  QPushButton* clearButton_ = nullptr;
+  QCheckBox* calculatorLayoutBox_ = nullptr;
+  QCheckBox* memoModeBox_ = nullptr;
+  BoardWidget* boardWidget_ = nullptr;
+  QLabel* dragStrip_ = nullptr;
+  double startScale_ = 0;
 
   BoardState board_;
   std::unique_ptr<BoardInput> input_;

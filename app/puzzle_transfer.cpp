@@ -14,8 +14,8 @@
 #include <QWidget>
 #include <initializer_list>
 
+#include "model/board_edits.h"
 #include "model/puzzle_text.h"
-#include "view/board_input.h"
 
 namespace kavelt {
 

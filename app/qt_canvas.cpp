@@ -13,9 +13,9 @@ namespace kavelt {
 
 namespace {
 
-// Right and Bottom are the first column and row outside, as in QRect's width and height.
+// right and bottom are the first column and row outside, as in QRect's width and height.
 QRect ToQRect(const Rect& r) {
-  return QRect(r.Left, r.Top, r.Right - r.Left, r.Bottom - r.Top);
+  return QRect(r.left, r.top, r.right - r.left, r.bottom - r.top);
 }
 
 // One line, centred both ways; QPainter clips the text to the rectangle.
@@ -40,7 +40,7 @@ void QtCanvas::setBrushClear() {
   brushSolid_ = false;
 }
 
-void QtCanvas::FillRect(const Rect& r) {
+void QtCanvas::fillRect(const Rect& r) {
   const QRect rect = ToQRect(r);
   if (brushSolid_ && !rect.isEmpty()) {
     painter_->fillRect(rect, ToQColor(brushColor_));
@@ -58,7 +58,7 @@ void QtCanvas::setFontColor(Color c) {
   fontColor_ = c;
 }
 
-void QtCanvas::DrawText(const std::u16string& text, int count, const Rect& r) {
+void QtCanvas::drawText(const std::u16string& text, int count, const Rect& r) {
   count = std::min(count, static_cast<int>(text.size()));
   const QRect rect = ToQRect(r);
   if (count <= 0 || fontPixels_ <= 0 || rect.isEmpty()) {
@@ -83,11 +83,11 @@ void QtCanvas::setPenWidth(int width) {
   penWidth_ = width;
 }
 
-void QtCanvas::MoveTo(int x, int y) {
+void QtCanvas::moveTo(int x, int y) {
   pos_ = QPoint(x, y);
 }
 
-void QtCanvas::LineTo(int x, int y) {
+void QtCanvas::lineTo(int x, int y) {
   // Square caps run each line half its width past its ends, so that the box lines of
   // neighbouring cells meet without a gap and the outline's corners are closed.
   const QPen pen(ToQColor(penColor_), penWidth_, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin);

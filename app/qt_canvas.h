@@ -26,14 +26,14 @@ class QtCanvas : public Canvas {
 
   void setBrushColor(Color c) override;
   void setBrushClear() override;
-  void FillRect(const Rect& r) override;
+  void fillRect(const Rect& r) override;
   void setFontSize(int points) override;
   void setFontColor(Color c) override;
-  void DrawText(const std::u16string& text, int count, const Rect& r) override;
+  void drawText(const std::u16string& text, int count, const Rect& r) override;
   void setPenColor(Color c) override;
   void setPenWidth(int width) override;
-  void MoveTo(int x, int y) override;
-  void LineTo(int x, int y) override;
+  void moveTo(int x, int y) override;
+  void lineTo(int x, int y) override;
 
   // The font later text is drawn with.
   const QFont& font() const { return font_; }
@@ -42,11 +42,11 @@ class QtCanvas : public Canvas {
   QPainter* painter_;
   int logicalDpi_;
   bool brushSolid_ = true;
-  Color brushColor_ = kWhite;
+  Color brushColor_ = kNewCanvasBrushColor;
   QFont font_;
   int fontPixels_ = 0;  // 0 while no size is set, or the size rounds to nothing
-  Color fontColor_ = kBlack;
-  Color penColor_ = kBlack;
+  Color fontColor_ = kNewCanvasInkColor;
+  Color penColor_ = kNewCanvasInkColor;
   int penWidth_ = 1;
   QPoint pos_;
 };

@@ -228,15 +228,8 @@ bool BenchSet(const Set& set, const Options& options) {
   return disagreements == 0;
 }
 
-class QuietUi : public kavelt::AssistUi {
- public:
-  void setBusyCursor() override {}
-  void setDefaultCursor() override {}
-  void showMessage(const std::string&) override {}
-};
-
 void BenchAssistPass(const std::string& name, const TBoard& start, const Options& options) {
-  QuietUi ui;
+  kavelt::SolveStepRunner ui;
   kavelt::BoardState state;
   const Runs runs = Time(
       options.repeat,
@@ -244,7 +237,7 @@ void BenchAssistPass(const std::string& name, const TBoard& start, const Options
         state = kavelt::BoardState();
         for (int c = 0; c < 9; ++c) {
           for (int r = 0; r < 9; ++r) {
-            state.setCells(c, r, start[c][r]);
+            state.setDigit(c, r, kavelt::DigitOfText(start[c][r]));
           }
         }
       },

@@ -2,52 +2,46 @@
 
 #include <utility>
 
+#include "model/board_edits.h"
 #include "model/rules.h"
 
 namespace kavelt {
 
-void RunAssistPass(BoardState& board, AssistUi& ui, const BoardSolver& solve) {
-  ui.setBusyCursor();
-
+bool FixCandidatesAndSolve(BoardState& board, SolveStepRunner& runner, const BoardSolver& solve) {
   // Every digit on the board becomes a given.
   for (int col = 0; col < kBoardSize; ++col) {
     for (int row = 0; row < kBoardSize; ++row) {
-      if (board.Cells(col, row).size() == 1) {
+      if (board.digit(col, row)) {
         board.given[col][row] = true;
         board.typedAnswer[col][row] = false;
       }
     }
   }
 
-  // Candidate lists of the empty cells, all computed from the same board.
-  for (int col = 0; col < kBoardSize; ++col) {
-    for (int row = 0; row < kBoardSize; ++row) {
-      if (board.Cells(col, row).empty()) {
-        board.candidates[col][row] = CandidatesOf(board, col, row);
-      }
-    }
-  }
+  RecomputeCandidates(board);
 
-  // Single candidates are written once; they do not feed further singles in this pass.
+  // Single candidates are written once; they do not feed further singles in this pass. A cell
+  // with several candidates is empty already, and is written empty again.
   for (int col = 0; col < kBoardSize; ++col) {
     for (int row = 0; row < kBoardSize; ++row) {
-      const std::string& list = board.candidates[col][row];
-      if (!list.empty()) {
-        board.setCells(col, row, list.size() == 1 ? list : std::string());
+      const DigitSet& candidates = board.candidates[col][row];
+      if (!candidates.empty()) {
+        board.setDigit(col, row,
+                       candidates.size() == 1 ? CellDigit(candidates.single()) : std::nullopt);
       }
     }
   }
 
   for (int col = 0; col < kBoardSize; ++col) {
     for (int row = 0; row < kBoardSize; ++row) {
-      board.work[col][row] = board.Cells(col, row);
+      board.work[col][row] = board.cellText(col, row);
     }
   }
 
   // The solve gets a copy of the board, so that painting may read the board state meanwhile.
   TBoard work = board.work;
   bool solved = false;
-  ui.runSolveStep([&work, &solved, &solve] { solved = solve(work); });
+  runner.runSolveStep([&work, &solved, &solve] { solved = solve(work); });
   board.work = std::move(work);
   if (solved) {
     board.solution = board.work;
@@ -55,14 +49,21 @@ void RunAssistPass(BoardState& board, AssistUi& ui, const BoardSolver& solve) {
     // "completion" is no solution, and answers are then judged by the conflict rule.
     board.solutionValid = IsValidCompletion(board.solution);
   } else {
-    // Painting may run while the message is open: the older solution judges nothing from now on.
+    // The older solution judges nothing from now on (painting may run while the user is told).
     board.solutionValid = false;
-    ui.showMessage(kUnsolvableMessage);
   }
+  return solved;
+}
 
+void TurnOnAssistMode(BoardState& board) {
   board.assistMode = true;
-  ui.setDefaultCursor();
   board.requestRepaint();
+}
+
+bool RunAssistPass(BoardState& board, SolveStepRunner& runner, const BoardSolver& solve) {
+  const bool solved = FixCandidatesAndSolve(board, runner, solve);
+  TurnOnAssistMode(board);
+  return solved;
 }
 
 }  // namespace kavelt

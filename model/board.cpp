@@ -1,11 +1,9 @@
 #include "model/board.h"
 
-#include <utility>
-
 namespace kavelt {
 
-void BoardState::setCells(int col, int row, std::string text) {
-  cells_[col][row] = std::move(text);
+void BoardState::setDigit(int col, int row, CellDigit digit) {
+  digits_[col][row] = digit;
   if (observer_ != nullptr) {
     observer_->cellWritten(col, row);
   }
@@ -20,7 +18,7 @@ void BoardState::requestRepaint() {
 void ClearGrid(BoardState& board) {
   for (int row = 0; row < kBoardSize; ++row) {
     for (int col = 0; col < kBoardSize; ++col) {
-      board.setCells(col, row, "");
+      board.setDigit(col, row, std::nullopt);
       board.candidates[col][row].clear();
     }
   }

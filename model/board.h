@@ -3,6 +3,8 @@
 #include <array>
 #include <string>
 
+#include "model/digits.h"
+
 namespace kavelt {
 
 inline constexpr int kBoardSize = 9;
@@ -19,28 +21,30 @@ using TBoard = CellArray<std::string>;
 class BoardObserver {
  public:
   virtual ~BoardObserver() = default;
-  // A cell text was written (even with the value it had): repaint that one cell.
+  // A cell's digit was written (even with the value it had): repaint that one cell.
   virtual void cellWritten(int col, int row) = 0;
   // Repaint all 81 cells once the current event handler has returned.
   virtual void repaintRequested() = 0;
 };
 
 // Everything the program knows about the puzzle in hand. It lives for the whole process and is
-// never saved. Fields are public plain data; only the cell texts go through setCells so that
+// never saved. Fields are public plain data; only the cells' digits go through setDigit so that
 // every write reaches the observer.
 class BoardState {
  public:
-  // The digit shown in large type: "" or one of "1".."9".
-  const std::string& Cells(int col, int row) const { return cells_[col][row]; }
-  void setCells(int col, int row, std::string text);
+  // The digit shown in large type, if any.
+  CellDigit digit(int col, int row) const { return digits_[col][row]; }
+  // The same as text: "" or one of "1".."9".
+  std::string cellText(int col, int row) const { return TextOf(digits_[col][row]); }
+  void setDigit(int col, int row, CellDigit digit);
 
   void requestRepaint();
   void setObserver(BoardObserver* observer) { observer_ = observer; }
 
-  CellArray<std::string> candidates{};  // candidate list of each cell
-  CellArray<bool> given{};              // fixed flag
-  CellArray<bool> typedAnswer{};        // answer flag: typed since the last GET
-  TBoard solution{};                    // board of the last successful solve
+  CellArray<DigitSet> candidates{};  // the candidates of each cell
+  CellArray<bool> given{};           // fixed: typed, or found on the board by a GET
+  CellArray<bool> typedAnswer{};     // typed since the last GET
+  TBoard solution{};                 // board of the last successful solve
   // Whether solution completes the puzzle now on the board and breaks no rule, so that answers
   // may be judged against it. Only a GET sets it; a GET without such a completion and CLR clear it.
   bool solutionValid = false;
@@ -48,18 +52,17 @@ class BoardState {
   bool assistMode = false;        // assist mode
   bool calculatorLayout = false;  // candidates with 7 8 9 on the top row
   bool memoMode = false;          // digit keys pencil candidates
-  int candidateFontSize = 0;      // points; the main window sets it on creation
 
  private:
-  TBoard cells_{};
+  CellArray<CellDigit> digits_{};
   BoardObserver* observer_ = nullptr;
 };
 
-// Empties every cell text and candidate list, then asks for a whole-board repaint.
+// Empties every cell and candidate list, then asks for a whole-board repaint.
 void ClearGrid(BoardState& board);
 
 // The CLR command: ClearGrid, every flag cleared and assist mode off. The solution, the solver's
-// board, both modes and the candidate font size stay; the solution no longer judges answers.
+// board and both modes stay; the solution no longer judges answers.
 void ClearBoard(BoardState& board);
 
 }  // namespace kavelt

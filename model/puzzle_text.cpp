@@ -91,9 +91,9 @@ std::string PuzzleTextOf(const BoardState& board) {
   std::string text;
   text.reserve(kPuzzleCells);
   for (std::size_t k = 0; k < kPuzzleCells; ++k) {
-    const std::string& cell =
-        board.Cells(static_cast<int>(k % kBoardSize), static_cast<int>(k / kBoardSize));
-    text += cell.size() == 1 && cell[0] >= '1' && cell[0] <= '9' ? cell[0] : '.';
+    const CellDigit digit =
+        board.digit(static_cast<int>(k % kBoardSize), static_cast<int>(k / kBoardSize));
+    text += digit ? static_cast<char>('0' + *digit) : '.';
   }
   return text;
 }

@@ -4,27 +4,32 @@ namespace kavelt {
 
 namespace {
 
-// Removes the one character at the first occurrence of the scanned cell's text in S. An empty
-// text, or one that does not occur, removes nothing.
-void RemoveFirstOccurrence(std::string& S, const std::string& T) {
-  if (T.empty()) {
-    return;
+// The digits held in the cells of columns [colBegin, colEnd) and rows [rowBegin, rowEnd).
+DigitSet DigitsIn(const BoardState& board, int colBegin, int colEnd, int rowBegin, int rowEnd) {
+  DigitSet seen;
+  for (int col = colBegin; col < colEnd; ++col) {
+    for (int row = rowBegin; row < rowEnd; ++row) {
+      if (const CellDigit d = board.digit(col, row)) {
+        seen.insert(*d);
+      }
+    }
   }
-  const auto iti = S.find(T);
-  if (iti != std::string::npos) {
-    S.erase(iti, 1);
-  }
+  return seen;
 }
 
-// First cell of the 3-cell range that holds v, or -1 outside 0..8.
-int RangeStart(int v) {
-  if (v >= 0 && v <= 2)
-    return 0;
-  if (v >= 3 && v <= 5)
-    return 3;
-  if (v >= 6 && v <= 8)
-    return 6;
-  return -1;
+DigitSet DigitsInColumn(const BoardState& board, int col) {
+  return DigitsIn(board, col, col + 1, 0, kBoardSize);
+}
+
+DigitSet DigitsInRow(const BoardState& board, int row) {
+  return DigitsIn(board, 0, kBoardSize, row, row + 1);
+}
+
+// The 3x3 box of the cell (col, row).
+DigitSet DigitsInBox(const BoardState& board, int col, int row) {
+  const int colStart = col - col % 3;
+  const int rowStart = row - row % 3;
+  return DigitsIn(board, colStart, colStart + 3, rowStart, rowStart + 3);
 }
 
 }  // namespace
@@ -34,8 +39,8 @@ bool InSameUnit(int aCol, int aRow, int bCol, int bRow) {
 }
 
 bool HasConflict(const BoardState& board, int col, int row) {
-  const std::string& S = board.Cells(col, row);
-  if (S.size() != 1) {
+  const CellDigit digit = board.digit(col, row);
+  if (!digit) {
     return false;
   }
   for (int i = 0; i < kBoardSize; ++i) {
@@ -43,7 +48,7 @@ bool HasConflict(const BoardState& board, int col, int row) {
       if (i == col && j == row) {
         continue;
       }
-      if (board.Cells(i, j) == S && InSameUnit(i, j, col, row)) {
+      if (board.digit(i, j) == digit && InSameUnit(i, j, col, row)) {
         return true;
       }
     }
@@ -54,14 +59,14 @@ bool HasConflict(const BoardState& board, int col, int row) {
 bool IsValidCompletion(const TBoard& board) {
   for (int col = 0; col < kBoardSize; ++col) {
     for (int row = 0; row < kBoardSize; ++row) {
-      const std::string& S = board[col][row];
-      if (S.size() != 1 || S[0] < '1' || S[0] > '9') {
+      const std::string& entry = board[col][row];
+      if (entry.size() != 1 || entry[0] < '1' || entry[0] > '9') {
         return false;
       }
       // Each pair of peers is compared once, from its later cell.
       for (int i = 0; i <= col; ++i) {
         for (int j = 0; j < kBoardSize && (i < col || j < row); ++j) {
-          if (board[i][j] == S && InSameUnit(i, j, col, row)) {
+          if (board[i][j] == entry && InSameUnit(i, j, col, row)) {
             return false;
           }
         }
@@ -71,40 +76,15 @@ bool IsValidCompletion(const TBoard& board) {
   return true;
 }
 
-std::string gyo_srh(const BoardState& board, std::string S, int gyo, int /*retu*/) {
-  for (int row = 0; row < kBoardSize; ++row) {
-    RemoveFirstOccurrence(S, board.Cells(gyo, row));
-  }
-  return S;
-}
-
-std::string retu_srh(const BoardState& board, std::string S, int /*gyo*/, int retu) {
-  for (int col = 0; col < kBoardSize; ++col) {
-    RemoveFirstOccurrence(S, board.Cells(col, retu));
-  }
-  return S;
-}
-
-std::string grp_srh(const BoardState& board, std::string S, int gyo, int retu) {
-  const int colStart = RangeStart(gyo);
-  const int rowStart = RangeStart(retu);
-  if (colStart < 0 || rowStart < 0) {
-    return S;
-  }
-  for (int col = colStart; col < colStart + 3; ++col) {
-    for (int row = rowStart; row < rowStart + 3; ++row) {
-      RemoveFirstOccurrence(S, board.Cells(col, row));
+DigitSet CandidatesOf(const BoardState& board, int col, int row) {
+  DigitSet candidates = DigitSet::All();
+  for (const DigitSet& held :
+       {DigitsInColumn(board, col), DigitsInRow(board, row), DigitsInBox(board, col, row)}) {
+    for (const Digit d : held) {
+      candidates.erase(d);
     }
   }
-  return S;
-}
-
-std::string CandidatesOf(const BoardState& board, int col, int row) {
-  std::string S = "123456789";
-  S = gyo_srh(board, S, col, row);
-  S = retu_srh(board, S, col, row);
-  S = grp_srh(board, S, col, row);
-  return S;
+  return candidates;
 }
 
 }  // namespace kavelt

@@ -4,9 +4,9 @@
 #include <limits>
 
 // The mini-grid is laid out in the x87 80-bit extended format: every product, sum, difference and
-// quotient is rounded to a 64-bit significand, Margin, CellW and CellH are then kept as doubles,
-// and the edges are rounded half-to-even from the extended value. Another arithmetic moves edges
-// by a pixel (a 50-pixel cell puts its last x-edge at 47, plain doubles would give 46).
+// quotient is rounded to a 64-bit significand, margin, slotWidth and slotHeight are then kept as
+// doubles, and the edges are rounded half-to-even from the extended value. Another arithmetic moves
+// edges by a pixel (a 50-pixel cell puts its last x-edge at 47, plain doubles would give 46).
 static_assert(std::numeric_limits<long double>::radix == 2 &&
                   std::numeric_limits<long double>::digits == 64,
               "candidate_geometry.cpp needs long double to be the 80-bit extended format "
@@ -36,22 +36,22 @@ int EdgeOffset(int k, double cell, double margin) {
 
 CandidateGrid CandidateGridOf(int w, int h) {
   CandidateGrid grid;
-  grid.Margin = static_cast<double>(static_cast<long double>(w) * kMarginFactor);
-  const long double twoMargin = 2.0L * grid.Margin;
-  grid.CellW = static_cast<double>((static_cast<long double>(w) - twoMargin) / 3.0L);
-  grid.CellH = static_cast<double>((static_cast<long double>(h) - twoMargin) / 3.0L);
+  grid.margin = static_cast<double>(static_cast<long double>(w) * kMarginFactor);
+  const long double twoMargin = 2.0L * grid.margin;
+  grid.slotWidth = static_cast<double>((static_cast<long double>(w) - twoMargin) / 3.0L);
+  grid.slotHeight = static_cast<double>((static_cast<long double>(h) - twoMargin) / 3.0L);
   for (int k = 0; k < 4; ++k) {
-    grid.xEdges[k] = EdgeOffset(k, grid.CellW, grid.Margin);
-    grid.yEdges[k] = EdgeOffset(k, grid.CellH, grid.Margin);
+    grid.xEdges[k] = EdgeOffset(k, grid.slotWidth, grid.margin);
+    grid.yEdges[k] = EdgeOffset(k, grid.slotHeight, grid.margin);
   }
   return grid;
 }
 
-Rect CandidateSlot(const Rect& cell, const CandidateGrid& grid, int Num, bool calculatorLayout) {
-  const int gCol = (Num - 1) % 3;
-  const int gRow = calculatorLayout ? 2 - (Num - 1) / 3 : (Num - 1) / 3;
-  return Rect{cell.Left + grid.xEdges[gCol], cell.Top + grid.yEdges[gRow],
-              cell.Left + grid.xEdges[gCol + 1], cell.Top + grid.yEdges[gRow + 1]};
+Rect CandidateSlot(const Rect& cell, const CandidateGrid& grid, int digit, bool calculatorLayout) {
+  const int gCol = (digit - 1) % 3;
+  const int gRow = calculatorLayout ? 2 - (digit - 1) / 3 : (digit - 1) / 3;
+  return Rect{cell.left + grid.xEdges[gCol], cell.top + grid.yEdges[gRow],
+              cell.left + grid.xEdges[gCol + 1], cell.top + grid.yEdges[gRow + 1]};
 }
 
 }  // namespace kavelt

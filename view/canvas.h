@@ -8,18 +8,16 @@ namespace kavelt {
 // A colour as 0x00BBGGRR: red in the lowest byte.
 using Color = std::uint32_t;
 
-inline constexpr Color kSelectionColor = 0x00FFE0B0;
-inline constexpr Color kWhite = 0x00FFFFFF;
-inline constexpr Color kBlack = 0x00000000;
-inline constexpr Color kRed = 0x000000FF;
-inline constexpr Color kBlue = 0x00FF0000;
+// A new canvas has a solid brush in the first colour, and font and pen in the second.
+inline constexpr Color kNewCanvasBrushColor = 0x00FFFFFF;  // white
+inline constexpr Color kNewCanvasInkColor = 0x00000000;    // black
 
-// Right and Bottom are the first pixel column and row after the rectangle.
+// The right and bottom edges are the first pixel column and row after the rectangle.
 struct Rect {
-  std::int32_t Left = 0;
-  std::int32_t Top = 0;
-  std::int32_t Right = 0;
-  std::int32_t Bottom = 0;
+  std::int32_t left = 0;
+  std::int32_t top = 0;
+  std::int32_t right = 0;
+  std::int32_t bottom = 0;
   friend bool operator==(const Rect&, const Rect&) = default;
 };
 
@@ -32,18 +30,18 @@ class Canvas {
   // Later text gets a transparent background.
   virtual void setBrushClear() = 0;
   // Fills r with the brush: left and top edges included, right and bottom excluded.
-  virtual void FillRect(const Rect& r) = 0;
+  virtual void fillRect(const Rect& r) = 0;
   // Character height = points * logical DPI / 72, to the nearest pixel.
   virtual void setFontSize(int points) = 0;
   virtual void setFontColor(Color c) = 0;
   // Draws the first count UTF-16 code units of text as one line, centred both ways in r and
   // clipped to r; a solid brush fills behind the glyphs. A count of 0 draws nothing.
-  virtual void DrawText(const std::u16string& text, int count, const Rect& r) = 0;
+  virtual void drawText(const std::u16string& text, int count, const Rect& r) = 0;
   virtual void setPenColor(Color c) = 0;
   virtual void setPenWidth(int width) = 0;
-  virtual void MoveTo(int x, int y) = 0;
+  virtual void moveTo(int x, int y) = 0;
   // A solid line from the current position, pen-wide and centred on the segment.
-  virtual void LineTo(int x, int y) = 0;
+  virtual void lineTo(int x, int y) = 0;
 };
 
 }  // namespace kavelt

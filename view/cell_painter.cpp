@@ -4,29 +4,25 @@
 
 #include "model/rules.h"
 #include "view/candidate_geometry.h"
+#include "view/colors.h"
 
 namespace kavelt {
 
 namespace {
 
-// Cell texts and candidate digits are ASCII, so each byte is one UTF-16 code unit.
-std::u16string ToUtf16(const std::string& text) {
-  return std::u16string(text.begin(), text.end());
+char16_t DigitCharacter(Digit digit) {
+  return static_cast<char16_t>(u'0' + digit);
 }
 
-void PaintCandidates(const BoardState& board, Canvas& canvas, const std::string& list,
+void PaintCandidates(const BoardState& board, Canvas& canvas, const DigitSet& candidates,
                      const Rect& cellRect) {
-  canvas.setFontSize(board.candidateFontSize);
-  canvas.setFontColor(kBlack);
+  canvas.setFontSize(kCandidateFontPoints);
+  canvas.setFontColor(kCandidateColor);
   const CandidateGrid grid =
-      CandidateGridOf(cellRect.Right - cellRect.Left, cellRect.Bottom - cellRect.Top);
-  for (int Num = 1; Num <= 9; ++Num) {
-    const char digit = static_cast<char>('0' + Num);
-    if (list.find(digit) == std::string::npos) {
-      continue;
-    }
-    const Rect candRect = CandidateSlot(cellRect, grid, Num, board.calculatorLayout);
-    canvas.DrawText(std::u16string(1, static_cast<char16_t>(digit)), 1, candRect);
+      CandidateGridOf(cellRect.right - cellRect.left, cellRect.bottom - cellRect.top);
+  for (const Digit digit : candidates) {
+    const Rect candRect = CandidateSlot(cellRect, grid, digit, board.calculatorLayout);
+    canvas.drawText(std::u16string(1, DigitCharacter(digit)), 1, candRect);
   }
 }
 
@@ -35,9 +31,9 @@ void PaintCandidates(const BoardState& board, Canvas& canvas, const std::string&
 // An answer in assist mode is judged against the solution only while that solution completes
 // the puzzle now on the board; otherwise it is judged as before GET, by the conflict rule.
 DigitVerdict JudgeDigit(const BoardState& board, int col, int row) {
-  const std::string& S = board.Cells(col, row);
   if (board.typedAnswer[col][row] && board.assistMode && board.solutionValid) {
-    return S != board.solution[col][row] ? DigitVerdict::kWrong : DigitVerdict::kRight;
+    return board.cellText(col, row) != board.solution[col][row] ? DigitVerdict::kWrong
+                                                                : DigitVerdict::kRight;
   }
   if (HasConflict(board, col, row)) {
     return DigitVerdict::kConflict;
@@ -48,14 +44,15 @@ DigitVerdict JudgeDigit(const BoardState& board, int col, int row) {
 Color VerdictColor(DigitVerdict verdict) {
   switch (verdict) {
     case DigitVerdict::kRight:
-      return kBlue;
+      return kRightAnswerColor;
     case DigitVerdict::kWrong:
+      return kWrongAnswerColor;
     case DigitVerdict::kConflict:
-      return kRed;
+      return kConflictDigitColor;
     case DigitVerdict::kGiven:
       break;
   }
-  return kBlack;
+  return kGivenDigitColor;
 }
 
 bool ShowsCandidates(const BoardState& board, int col, int row) {
@@ -66,35 +63,36 @@ namespace {
 
 void PaintValue(const BoardState& board, const BoardView& view, Canvas& canvas, int col, int row,
                 const Rect& cellRect) {
-  const std::string& S = board.Cells(col, row);
-  canvas.setFontSize(view.DefaultRowHeight() / 2);
+  const CellDigit digit = board.digit(col, row);
+  canvas.setFontSize(view.rowHeight() / 2);
   canvas.setFontColor(VerdictColor(JudgeDigit(board, col, row)));
   canvas.setBrushClear();
-  canvas.DrawText(ToUtf16(S), static_cast<int>(S.size()), cellRect);
+  canvas.drawText(digit ? std::u16string(1, DigitCharacter(*digit)) : std::u16string(),
+                  digit ? 1 : 0, cellRect);
 }
 
 // The outline of the board and of its nine boxes, 3 pixels wide.
 void PaintBoxLines(Canvas& canvas, int col, int row, const Rect& r) {
-  canvas.setPenColor(kBlack);
+  canvas.setPenColor(kBoxLineColor);
   if (col % 3 == 0) {
     canvas.setPenWidth(3);
-    canvas.MoveTo(r.Left, r.Top);
-    canvas.LineTo(r.Left, r.Bottom);
+    canvas.moveTo(r.left, r.top);
+    canvas.lineTo(r.left, r.bottom);
   }
   if (row % 3 == 0) {
     canvas.setPenWidth(3);
-    canvas.MoveTo(r.Left, r.Top);
-    canvas.LineTo(r.Right, r.Top);
+    canvas.moveTo(r.left, r.top);
+    canvas.lineTo(r.right, r.top);
   }
   if (col == 8) {
     canvas.setPenWidth(3);
-    canvas.MoveTo(r.Right, r.Top);
-    canvas.LineTo(r.Right, r.Bottom);
+    canvas.moveTo(r.right, r.top);
+    canvas.lineTo(r.right, r.bottom);
   }
   if (row == 8) {
     canvas.setPenWidth(3);
-    canvas.MoveTo(r.Left, r.Bottom);
-    canvas.LineTo(r.Right, r.Bottom);
+    canvas.moveTo(r.left, r.bottom);
+    canvas.lineTo(r.right, r.bottom);
   }
 }
 
@@ -102,12 +100,9 @@ void PaintBoxLines(Canvas& canvas, int col, int row, const Rect& r) {
 
 void paintCell(const BoardState& board, const BoardView& view, Canvas& canvas, int col, int row,
                const Rect& cellRect, bool selected) {
-  if (view.EditorMode()) {
-    return;
-  }
   const Rect r = cellRect;
-  canvas.setBrushColor(selected ? kSelectionColor : kWhite);
-  canvas.FillRect(r);
+  canvas.setBrushColor(selected ? kSelectedBackgroundColor : kCellBackgroundColor);
+  canvas.fillRect(r);
 
   if (ShowsCandidates(board, col, row)) {
     PaintCandidates(board, canvas, board.candidates[col][row], r);

@@ -6,6 +6,9 @@
 
 namespace kavelt {
 
+// Candidates are drawn in this size, in points, whatever the size of the cells.
+inline constexpr int kCandidateFontPoints = 15;
+
 // What the colour of a cell's large digit says. Black: a digit of the puzzle (before the first
 // GET every typed digit counts as one). Red: a digit that repeats in its column, row or box.
 // In assist mode, while the last GET's solution completes the puzzle on the board, a typed answer
@@ -22,7 +25,7 @@ Color VerdictColor(DigitVerdict verdict);
 bool ShowsCandidates(const BoardState& board, int col, int row);
 
 // Paints one cell from the board state: background, candidate mini-grid or large digit, and the
-// thick box lines. Reads the state only.
+// thick box lines. Reads the state only; the large digit is half the view's row height high.
 void paintCell(const BoardState& board, const BoardView& view, Canvas& canvas, int col, int row,
                const Rect& cellRect, bool selected);
 

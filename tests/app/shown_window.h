@@ -25,7 +25,7 @@ class ShownWindowTest : public ::testing::Test {
   }
 
   BoardState& board() { return form->board(); }
-  BoardWidget& grid() { return *form->boardWidget; }
+  BoardWidget& grid() { return *form->boardWidget(); }
 
   void press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
     QTest::keyClick(form->windowHandle(), key, modifiers);
@@ -36,7 +36,7 @@ class ShownWindowTest : public ::testing::Test {
   // The cell's inside in the board widget's coordinates.
   QRect cellInside(int col, int row) {
     const QRect r = grid().cellRect(col, row);
-    return QRect(r.topLeft(), QSize(grid().DefaultColWidth(), grid().DefaultRowHeight()))
+    return QRect(r.topLeft(), QSize(grid().colWidth(), grid().rowHeight()))
         .translated(grid().contentsRect().topLeft());
   }
   void clickCell(int col, int row) {

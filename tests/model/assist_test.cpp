@@ -15,12 +15,6 @@ using testing::CellsAsRows;
 using testing::LoadPuzzle;
 using testing::Recorder;
 
-// A puzzle with a unique solution, and that solution.
-constexpr std::string_view kPuzzle =
-    "53..7....6..195....98....6.8...6...34..8.3..17...2...6.6....28....419..5....8..79";
-constexpr std::string_view kSolution =
-    "534678912672195348198342567859761423426853791713924856961537284287419635345286179";
-
 // The first completion of the empty board in search order: one line per column (col), its
 // cells from the top row down.
 constexpr std::string_view kEmptyBoardFirstCompletionByColumn =
@@ -42,30 +36,30 @@ class AssistPassTest : public ::testing::Test {
 };
 
 TEST_F(AssistPassTest, SolvablePuzzleFixesDigitsListsCandidatesAndKeepsTheSolution) {
-  LoadPuzzle(board, kPuzzle);
-  board.setCells(2, 0, "4");  // a typed answer becomes a given
+  LoadPuzzle(board, testing::kSamplePuzzle);
+  board.setDigit(2, 0, 4);  // a typed answer becomes a given
   board.given[2][0] = board.typedAnswer[2][0] = true;
-  board.candidates[3][0] = "12";  // a pencilled list is replaced
+  board.candidates[3][0] = DigitSet("12");  // a pencilled list is replaced
   rec.events.clear();
 
-  RunAssistPass(board, rec);
+  EXPECT_TRUE(RunAssistPass(board, rec));
 
-  EXPECT_EQ(rec.screenEvents(), (std::vector<std::string>{"busy", "default", "repaint"}));
+  EXPECT_EQ(rec.screenEvents(), (std::vector<std::string>{"solve", "repaint"}));
   EXPECT_TRUE(board.assistMode);
-  EXPECT_EQ(BoardAsRows(board.solution), kSolution);
+  EXPECT_EQ(BoardAsRows(board.solution), testing::kSampleSolution);
   EXPECT_EQ(board.work, board.solution);
   EXPECT_TRUE(board.solutionValid);
   EXPECT_TRUE(board.given[2][0]);
   EXPECT_FALSE(board.typedAnswer[2][0]);
   EXPECT_TRUE(board.given[0][0]);
   // (3, 0) sees 5 3 4 7 in its row, 1 9 8 in its column, 1 9 5 in its box: 2 and 6 remain.
-  EXPECT_EQ(board.candidates[3][0], "26");
-  EXPECT_EQ(board.Cells(3, 0), "");
+  EXPECT_EQ(board.candidates[3][0].text(), "26");
+  EXPECT_EQ(board.cellText(3, 0), "");
   EXPECT_FALSE(board.given[3][0]);
 }
 
 TEST_F(AssistPassTest, SinglesAreWrittenOncePerPassAndFilledWaveByWave) {
-  LoadPuzzle(board, kPuzzle);
+  LoadPuzzle(board, testing::kSamplePuzzle);
   RunAssistPass(board, rec);
 
   // After one pass every written single is its cell's only candidate, unfixed.
@@ -74,10 +68,10 @@ TEST_F(AssistPassTest, SinglesAreWrittenOncePerPassAndFilledWaveByWave) {
     for (int r = 0; r < 9; ++r) {
       if (board.candidates[c][r].size() == 1) {
         ++singles;
-        EXPECT_EQ(board.Cells(c, r), board.candidates[c][r]);
+        EXPECT_EQ(board.cellText(c, r), board.candidates[c][r].text());
         EXPECT_FALSE(board.given[c][r]);
       } else if (!board.candidates[c][r].empty()) {
-        EXPECT_EQ(board.Cells(c, r), "");
+        EXPECT_EQ(board.cellText(c, r), "");
       }
     }
   }
@@ -97,7 +91,7 @@ TEST_F(AssistPassTest, SinglesAreWrittenOncePerPassAndFilledWaveByWave) {
     }
     before = after;
   }
-  EXPECT_EQ(before, kSolution);
+  EXPECT_EQ(before, testing::kSampleSolution);
 }
 
 // Every list of a pass is computed before any single is written: a single that would leave a
@@ -116,15 +110,15 @@ TEST_F(AssistPassTest, ASingleDoesNotCascadeWithinOnePass) {
              "........."
              ".........");
   RunAssistPass(board, rec);
-  EXPECT_EQ(board.Cells(0, 0), "8");
-  EXPECT_EQ(board.candidates[0][0], "8");
-  EXPECT_EQ(board.Cells(1, 0), "");
-  EXPECT_EQ(board.candidates[1][0], "89");
+  EXPECT_EQ(board.cellText(0, 0), "8");
+  EXPECT_EQ(board.candidates[0][0].text(), "8");
+  EXPECT_EQ(board.cellText(1, 0), "");
+  EXPECT_EQ(board.candidates[1][0].text(), "89");
 
   RunAssistPass(board, rec);
   EXPECT_TRUE(board.given[0][0]);
-  EXPECT_EQ(board.candidates[1][0], "9");
-  EXPECT_EQ(board.Cells(1, 0), "9");
+  EXPECT_EQ(board.candidates[1][0].text(), "9");
+  EXPECT_EQ(board.cellText(1, 0), "9");
 }
 
 // A cell emptied by Delete keeps its fixed flag (and answer flag) through GET, which still gives
@@ -156,17 +150,17 @@ TEST_F(AssistPassTest, EmptyFixedCellsGetTheirListAndTheirSingle) {
 
     EXPECT_TRUE(board.given[0][0]);
     EXPECT_EQ(board.typedAnswer[0][0], c.answer);
-    EXPECT_EQ(board.candidates[0][0], c.list);
-    EXPECT_EQ(board.Cells(0, 0), c.text);
+    EXPECT_EQ(board.candidates[0][0].text(), c.list);
+    EXPECT_EQ(board.cellText(0, 0), c.text);
   }
 }
 
 TEST_F(AssistPassTest, EmptyBoardGetsFullListsAndTheFirstCompletion) {
-  RunAssistPass(board, rec);
+  EXPECT_TRUE(RunAssistPass(board, rec));
   for (int c = 0; c < 9; ++c) {
     for (int r = 0; r < 9; ++r) {
-      EXPECT_EQ(board.candidates[c][r], "123456789");
-      EXPECT_EQ(board.Cells(c, r), "");
+      EXPECT_EQ(board.candidates[c][r].text(), "123456789");
+      EXPECT_EQ(board.cellText(c, r), "");
       EXPECT_FALSE(board.given[c][r]);
     }
   }
@@ -176,27 +170,25 @@ TEST_F(AssistPassTest, EmptyBoardGetsFullListsAndTheFirstCompletion) {
                 std::string(1, kEmptyBoardFirstCompletionByColumn[c * 9 + r]));
     }
   }
-  EXPECT_TRUE(rec.messages.empty());
 }
 
 TEST_F(AssistPassTest, FullBoardIsTakenAsItStandsConflictsAndAll) {
-  std::string rows(kSolution);
+  std::string rows(testing::kSampleSolution);
   rows[1] = '5';  // two 5s in the top row
   LoadPuzzle(board, rows);
-  RunAssistPass(board, rec);
-  EXPECT_TRUE(rec.messages.empty());
+  EXPECT_TRUE(RunAssistPass(board, rec));
   EXPECT_EQ(BoardAsRows(board.solution), rows);
   EXPECT_EQ(CellsAsRows(board), rows);
   for (int c = 0; c < 9; ++c) {
     for (int r = 0; r < 9; ++r) {
       EXPECT_TRUE(board.given[c][r]);
-      EXPECT_EQ(board.candidates[c][r], "");
+      EXPECT_EQ(board.candidates[c][r].text(), "");
     }
   }
 }
 
-TEST_F(AssistPassTest, UnsolvableBoardShowsTheMessageKeepsTheOldSolutionAndStillAssists) {
-  LoadPuzzle(board, kPuzzle);
+TEST_F(AssistPassTest, UnsolvableBoardFailsKeepsTheOldSolutionAndStillAssists) {
+  LoadPuzzle(board, testing::kSamplePuzzle);
   RunAssistPass(board, rec);
   const TBoard oldSolution = board.solution;
   ClearBoard(board);
@@ -213,13 +205,11 @@ TEST_F(AssistPassTest, UnsolvableBoardShowsTheMessageKeepsTheOldSolutionAndStill
              "........."
              ".........");
   rec.events.clear();
-  RunAssistPass(board, rec);
+  EXPECT_FALSE(RunAssistPass(board, rec));
 
-  EXPECT_EQ(rec.screenEvents(),
-            (std::vector<std::string>{"busy", "message", "default", "repaint"}));
-  EXPECT_EQ(rec.messages, std::vector<std::string>{kUnsolvableMessage});
-  EXPECT_EQ(board.candidates[0][0], "");
-  EXPECT_EQ(board.Cells(0, 0), "");
+  EXPECT_EQ(rec.screenEvents(), (std::vector<std::string>{"solve", "repaint"}));
+  EXPECT_EQ(board.candidates[0][0].text(), "");
+  EXPECT_EQ(board.cellText(0, 0), "");
   EXPECT_EQ(board.solution, oldSolution);
   EXPECT_EQ(BoardAsRows(board.work), CellsAsRows(board));
   EXPECT_TRUE(board.assistMode);
@@ -230,7 +220,7 @@ TEST_F(AssistPassTest, OnlyACompletionOfTheBoardOnItJudgesAnswers) {
   // (0, 0) is empty, and its column and row hold all nine digits between them.
   constexpr std::string_view kUnsolvable =
       ".1234....5........6........7........8........9....................................";
-  std::string clashingFull(kSolution);
+  std::string clashingFull(testing::kSampleSolution);
   clashingFull[1] = '5';  // two 5s in the top row; the solver takes a full board as it stands
   enum Step { kSolvable, kUnsolvableBoard, kClashingFull, kClr };
   struct Case {
@@ -250,17 +240,9 @@ TEST_F(AssistPassTest, OnlyACompletionOfTheBoardOnItJudgesAnswers) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     BoardState b;
-    // The flag as painting would see it while the message box is open.
-    struct Ui : AssistUi {
-      const BoardState* board = nullptr;
-      std::vector<bool> validAtMessage;
-      void setBusyCursor() override {}
-      void setDefaultCursor() override {}
-      void showMessage(const std::string&) override {
-        validAtMessage.push_back(board->solutionValid);
-      }
-    } ui;
-    ui.board = &b;
+    SolveStepRunner runner;
+    // The flag as painting would see it while the user is told of a failed solve.
+    std::vector<bool> validAtMessage;
     for (const Step step : c.steps) {
       if (step == kClr) {
         ClearBoard(b);
@@ -268,24 +250,26 @@ TEST_F(AssistPassTest, OnlyACompletionOfTheBoardOnItJudgesAnswers) {
       }
       // A new puzzle typed over the old one, without CLR: the flag stays as the last pass left it.
       for (auto& column : b.candidates) {
-        column.fill("");
+        column.fill(DigitSet());
       }
       LoadPuzzle(b, step == kSolvable
-                        ? kPuzzle
+                        ? testing::kSamplePuzzle
                         : (step == kClashingFull ? std::string_view(clashingFull) : kUnsolvable));
-      RunAssistPass(b, ui);
+      if (!FixCandidatesAndSolve(b, runner)) {
+        validAtMessage.push_back(b.solutionValid);
+      }
+      TurnOnAssistMode(b);
       EXPECT_TRUE(b.assistMode);
     }
     EXPECT_EQ(b.solutionValid, c.valid);
-    for (const bool atMessage : ui.validAtMessage) {
+    for (const bool atMessage : validAtMessage) {
       EXPECT_FALSE(atMessage);
     }
   }
-  // The rule-breaking full board is still kept as the solution, without a message.
+  // The rule-breaking full board is still kept as the solution: the solve succeeds.
   BoardState b;
   LoadPuzzle(b, clashingFull);
-  RunAssistPass(b, rec);
-  EXPECT_TRUE(rec.messages.empty());
+  EXPECT_TRUE(RunAssistPass(b, rec));
   EXPECT_EQ(BoardAsRows(b.solution), clashingFull);
 }
 
@@ -301,11 +285,11 @@ TEST_F(AssistPassTest, TwoPeersWithTheSameOnlyCandidateBothGetIt) {
              "........."
              "........."
              ".........");
-  RunAssistPass(board, rec);
-  EXPECT_EQ(board.Cells(0, 0), "9");
-  EXPECT_EQ(board.Cells(1, 0), "9");
+  // The solver cannot complete around two 9s in one row.
+  EXPECT_FALSE(RunAssistPass(board, rec));
+  EXPECT_EQ(board.cellText(0, 0), "9");
+  EXPECT_EQ(board.cellText(1, 0), "9");
   EXPECT_TRUE(HasConflict(board, 0, 0));
-  EXPECT_EQ(rec.messages.size(), 1u);  // the solver cannot complete around two 9s in one row
 }
 
 // A screen that runs the solve step on a thread of its own, and notes how the board stands then.
@@ -328,16 +312,16 @@ class ThreadedSolveUi : public Recorder {
   std::string workDuringStep;
 };
 
-// The solve runs inside the screen's solve step only, after steps 1 to 4 and the busy cursor and
-// before the message, the assist mode, the default cursor and the repaint; on another thread it
-// gives what it gives inline.
+// The solve runs inside the runner's solve step only, after the digits are fixed, the candidates
+// listed, the singles written and the board copied, and before assist mode goes on and the
+// repaint; on another thread it gives what it gives inline.
 TEST(AssistPassSolveStep, TheSolverRunsInsideTheStepBetweenTheCopyAndTheMessage) {
   struct Case {
     std::string_view puzzle;
     bool solvable;
   };
   const Case cases[] = {
-      {kPuzzle, true},
+      {testing::kSamplePuzzle, true},
       {"..1234567"
        "8........"
        ".8......."
@@ -363,7 +347,7 @@ TEST(AssistPassSolveStep, TheSolverRunsInsideTheStepBetweenTheCopyAndTheMessage)
     board.setObserver(&ui);
     int solves = 0;
     bool solvedInStep = false;
-    RunAssistPass(board, ui, [&](TBoard& work) {
+    const bool solved = RunAssistPass(board, ui, [&](TBoard& work) {
       ++solves;
       solvedInStep = ui.inStep;
       return SolveSudoku(work);
@@ -374,11 +358,8 @@ TEST(AssistPassSolveStep, TheSolverRunsInsideTheStepBetweenTheCopyAndTheMessage)
     EXPECT_FALSE(ui.autoCandidateDuringStep);
     EXPECT_EQ(ui.cellsDuringStep, CellsAsRows(reference));  // singles written before the solve
     EXPECT_EQ(ui.workDuringStep, ui.cellsDuringStep);
-    const std::vector<std::string> expected =
-        c.solvable
-            ? std::vector<std::string>{"busy", "solve step", "default", "repaint"}
-            : std::vector<std::string>{"busy", "solve step", "message", "default", "repaint"};
-    EXPECT_EQ(ui.screenEvents(), expected);
+    EXPECT_EQ(solved, c.solvable);
+    EXPECT_EQ(ui.screenEvents(), (std::vector<std::string>{"solve step", "repaint"}));
     EXPECT_EQ(board.work, reference.work);
     EXPECT_EQ(board.solution, reference.solution);
     EXPECT_TRUE(board.assistMode);

@@ -12,15 +12,12 @@ using testing::CellsAsRows;
 using testing::LoadPuzzle;
 using testing::Recorder;
 
-constexpr std::string_view kPuzzle =
-    "53..7....6..195....98....6.8...6...34..8.3..17...2...6.6....28....419..5....8..79";
-
 TEST(BoardState, StartsEmptyInEntryMode) {
   const BoardState board;
   for (int c = 0; c < 9; ++c) {
     for (int r = 0; r < 9; ++r) {
-      EXPECT_EQ(board.Cells(c, r), "");
-      EXPECT_EQ(board.candidates[c][r], "");
+      EXPECT_EQ(board.digit(c, r), std::nullopt);
+      EXPECT_TRUE(board.candidates[c][r].empty());
       EXPECT_FALSE(board.given[c][r]);
       EXPECT_FALSE(board.typedAnswer[c][r]);
       EXPECT_EQ(board.solution[c][r], "");
@@ -37,26 +34,28 @@ TEST(BoardState, EveryCellWriteRepaintsThatCellEvenWithTheSameValue) {
   BoardState board;
   Recorder rec;
   board.setObserver(&rec);
-  board.setCells(2, 7, "4");
-  board.setCells(2, 7, "4");
-  EXPECT_EQ(rec.events, (std::vector<std::string>{"cell 2,7", "cell 2,7"}));
-  EXPECT_EQ(board.Cells(2, 7), "4");
+  board.setDigit(2, 7, 4);
+  board.setDigit(2, 7, 4);
+  board.setDigit(3, 1, std::nullopt);
+  EXPECT_EQ(rec.events, (std::vector<std::string>{"cell 2,7", "cell 2,7", "cell 3,1"}));
+  EXPECT_EQ(board.digit(2, 7), 4);
+  EXPECT_EQ(board.cellText(2, 7), "4");
+  EXPECT_EQ(board.cellText(3, 1), "");
 }
 
 TEST(ClearBoardTest, AfterGetEmptiesTheBoardButKeepsSolutionWorkAndModes) {
   BoardState board;
   Recorder rec;
   board.setObserver(&rec);
-  LoadPuzzle(board, kPuzzle);
+  LoadPuzzle(board, testing::kSamplePuzzle);
   board.memoMode = true;
   board.calculatorLayout = true;
-  board.candidateFontSize = 15;
   RunAssistPass(board, rec);
   const TBoard solution = board.solution;
   const TBoard work = board.work;
   ASSERT_NE(solution[0][0], "");
   ASSERT_TRUE(board.solutionValid);
-  board.setCells(2, 0, "4");
+  board.setDigit(2, 0, 4);
   board.given[2][0] = board.typedAnswer[2][0] = true;
 
   rec.events.clear();
@@ -65,7 +64,7 @@ TEST(ClearBoardTest, AfterGetEmptiesTheBoardButKeepsSolutionWorkAndModes) {
   EXPECT_EQ(CellsAsRows(board), std::string(81, '.'));
   for (int c = 0; c < 9; ++c) {
     for (int r = 0; r < 9; ++r) {
-      EXPECT_EQ(board.candidates[c][r], "");
+      EXPECT_TRUE(board.candidates[c][r].empty());
       EXPECT_FALSE(board.given[c][r]);
       EXPECT_FALSE(board.typedAnswer[c][r]);
     }
@@ -77,7 +76,6 @@ TEST(ClearBoardTest, AfterGetEmptiesTheBoardButKeepsSolutionWorkAndModes) {
   EXPECT_EQ(board.work, work);
   EXPECT_TRUE(board.memoMode);
   EXPECT_TRUE(board.calculatorLayout);
-  EXPECT_EQ(board.candidateFontSize, 15);
   // 81 cell writes, then one whole-board request.
   ASSERT_EQ(rec.events.size(), 82u);
   EXPECT_EQ(rec.events.back(), "repaint");

@@ -13,9 +13,6 @@ namespace {
 using testing::CellsAsRows;
 using testing::LoadPuzzle;
 
-constexpr std::string_view kPuzzle =
-    "53..7....6..195....98....6.8...6...34..8.3..17...2...6.6....28....419..5....8..79";
-
 // The same puzzle as people print it: nine lines, '0' for an empty cell, and grid lines.
 constexpr const char* kAsciiGrid =
     "+-------+-------+-------+\n"
@@ -50,7 +47,7 @@ constexpr const char* kBoxDrawnGrid =
 // Every accepted layout gives the same cells, placed row by row (cell k at [k % 9][k / 9]).
 TEST(PuzzleText, ReadsOneLineAndPrintedGridsAlike) {
   const std::string zeros = [] {
-    std::string s(kPuzzle);
+    std::string s(testing::kSamplePuzzle);
     for (char& ch : s) {
       ch = ch == '.' ? '0' : ch;
     }
@@ -58,22 +55,22 @@ TEST(PuzzleText, ReadsOneLineAndPrintedGridsAlike) {
   }();
   const std::string spaced = [] {
     std::string s;
-    for (char ch : kPuzzle) {
+    for (char ch : testing::kSamplePuzzle) {
       s += std::string(1, ch) + " \t";
     }
     return "\n\n" + s + "\n";
   }();
-  for (const std::string& text :
-       {std::string(kPuzzle), zeros, spaced, std::string(kAsciiGrid), std::string(kBoxDrawnGrid)}) {
+  for (const std::string& text : {std::string(testing::kSamplePuzzle), zeros, spaced,
+                                  std::string(kAsciiGrid), std::string(kBoxDrawnGrid)}) {
     SCOPED_TRACE(text);
     const PuzzleReading reading = ReadPuzzleText(text);
     ASSERT_TRUE(reading.ok());
     EXPECT_EQ(reading.cells, 81U);
-    EXPECT_EQ(board_text::Format(reading.board), kPuzzle);
+    EXPECT_EQ(board_text::Format(reading.board), testing::kSamplePuzzle);
   }
   // Row by row: the second character is row 0, column 1.
-  EXPECT_EQ(ReadPuzzleText(kPuzzle).board[1][0], "3");
-  EXPECT_EQ(ReadPuzzleText(kPuzzle).board[0][1], "6");
+  EXPECT_EQ(ReadPuzzleText(testing::kSamplePuzzle).board[1][0], "3");
+  EXPECT_EQ(ReadPuzzleText(testing::kSamplePuzzle).board[0][1], "6");
 }
 
 TEST(PuzzleText, RefusesWhatIsNotExactly81Cells) {
@@ -84,7 +81,7 @@ TEST(PuzzleText, RefusesWhatIsNotExactly81Cells) {
     std::size_t cells;
     std::string character;
   };
-  const std::string puzzle(kPuzzle);
+  const std::string puzzle(testing::kSamplePuzzle);
   const Case cases[] = {
       {"empty", "", PuzzleTextFault::kWrongCellCount, 0, ""},
       {"only white space and grid lines", " \n+---+|\n", PuzzleTextFault::kWrongCellCount, 0, ""},
@@ -118,9 +115,10 @@ TEST(PuzzleText, RefusesWhatIsNotExactly81Cells) {
 }
 
 TEST(PuzzleText, NoticesNameWhatWasFound) {
-  EXPECT_EQ(DescribePuzzleFault(ReadPuzzleText(kPuzzle)), "");
-  EXPECT_NE(DescribePuzzleFault(ReadPuzzleText(kPuzzle.substr(1))).find("80 cells found"),
-            std::string::npos);
+  EXPECT_EQ(DescribePuzzleFault(ReadPuzzleText(testing::kSamplePuzzle)), "");
+  EXPECT_NE(
+      DescribePuzzleFault(ReadPuzzleText(testing::kSamplePuzzle.substr(1))).find("80 cells found"),
+      std::string::npos);
   EXPECT_NE(DescribePuzzleFault(ReadPuzzleText("")).find("no cells"), std::string::npos);
   EXPECT_NE(DescribePuzzleFault(ReadPuzzleText("Hello")).find("\"H\" is not a digit"),
             std::string::npos);
@@ -130,16 +128,16 @@ TEST(PuzzleText, NoticesNameWhatWasFound) {
 TEST(PuzzleText, BoardTextIsOneLineRowByRow) {
   BoardState board;
   EXPECT_EQ(PuzzleTextOf(board), std::string(81, '.'));
-  LoadPuzzle(board, kPuzzle);
-  board.candidates[2][0] = "12";  // candidates are not part of the text
+  LoadPuzzle(board, testing::kSamplePuzzle);
+  board.candidates[2][0] = DigitSet("12");  // candidates are not part of the text
   const std::string text = PuzzleTextOf(board);
-  EXPECT_EQ(text, kPuzzle);
+  EXPECT_EQ(text, testing::kSamplePuzzle);
   EXPECT_EQ(CellsAsRows(board), text);
   const PuzzleReading back = ReadPuzzleText(text);
   ASSERT_TRUE(back.ok());
   for (int c = 0; c < 9; ++c) {
     for (int r = 0; r < 9; ++r) {
-      EXPECT_EQ(back.board[c][r], board.Cells(c, r)) << c << "," << r;
+      EXPECT_EQ(back.board[c][r], board.cellText(c, r)) << c << "," << r;
     }
   }
 }

@@ -12,13 +12,13 @@ namespace {
 struct Placed {
   int col;
   int row;
-  const char* text;
+  Digit digit;
 };
 
 BoardState With(std::initializer_list<Placed> cells) {
   BoardState board;
   for (const auto& p : cells) {
-    board.setCells(p.col, p.row, p.text);
+    board.setDigit(p.col, p.row, p.digit);
   }
   return board;
 }
@@ -79,67 +79,57 @@ TEST(HasConflictTest, SameDigitInAPeerConflictsBothWays) {
   // A 5 at (0,0) against a second 5 at each place.
   for (const Case& c : {Case{0, 7, true}, Case{4, 0, true}, Case{2, 2, true}, Case{4, 4, false},
                         Case{3, 3, false}, Case{8, 8, false}}) {
-    const BoardState board = With({{0, 0, "5"}, {c.col, c.row, "5"}});
+    const BoardState board = With({{0, 0, 5}, {c.col, c.row, 5}});
     EXPECT_EQ(HasConflict(board, 0, 0), c.conflict) << c.col << "," << c.row;
     EXPECT_EQ(HasConflict(board, c.col, c.row), c.conflict) << c.col << "," << c.row;
   }
 }
 
 TEST(HasConflictTest, EmptyCellsAndCandidateListsNeverConflict) {
-  BoardState board = With({{0, 4, "5"}, {4, 0, "5"}});
-  EXPECT_FALSE(HasConflict(board, 0, 0));     // empty, though two peers hold 5
-  board.candidates[0][2] = std::string("5");  // a list is not a digit
+  BoardState board = With({{0, 4, 5}, {4, 0, 5}});
+  EXPECT_FALSE(HasConflict(board, 0, 0));  // empty, though two peers hold 5
+  board.candidates[0][2] = DigitSet("5");  // a list is not a digit
   EXPECT_FALSE(HasConflict(board, 0, 4));
   EXPECT_FALSE(HasConflict(board, 4, 0));
 }
 
 TEST(CandidatesOfTest, ListsTheDigitsNoPeerHolds) {
-  EXPECT_EQ(CandidatesOf(BoardState{}, 4, 4), "123456789");
-  EXPECT_EQ(CandidatesOf(With({{4, 0, "3"}, {3, 3, "3"}, {0, 4, "7"}}), 4, 4), "1245689");
+  EXPECT_EQ(CandidatesOf(BoardState{}, 4, 4).text(), "123456789");
+  EXPECT_EQ(CandidatesOf(With({{4, 0, 3}, {3, 3, 3}, {0, 4, 7}}), 4, 4).text(), "1245689");
   // Peers holding all nine digits, one of them twice.
-  const BoardState full = With({{0, 1, "1"},
-                                {0, 5, "2"},
-                                {0, 8, "3"},
-                                {3, 0, "4"},
-                                {8, 0, "5"},
-                                {1, 1, "6"},
-                                {2, 2, "7"},
-                                {1, 2, "8"},
-                                {6, 0, "9"},
-                                {0, 3, "9"}});
-  EXPECT_EQ(CandidatesOf(full, 0, 0), "");
+  const BoardState full = With({{0, 1, 1},
+                                {0, 5, 2},
+                                {0, 8, 3},
+                                {3, 0, 4},
+                                {8, 0, 5},
+                                {1, 1, 6},
+                                {2, 2, 7},
+                                {1, 2, 8},
+                                {6, 0, 9},
+                                {0, 3, 9}});
+  EXPECT_TRUE(CandidatesOf(full, 0, 0).empty());
+  // The cell's own digit counts as well.
+  EXPECT_EQ(CandidatesOf(With({{4, 4, 6}}), 4, 4).text(), "12345789");
 }
 
-TEST(ScanTest, EachScanLooksOnlyAtItsOwnUnit) {
-  const BoardState board = With({{2, 8, "1"}, {6, 4, "2"}, {0, 3, "3"}});
-  // Column 2 holds 1; row 4 holds 2; the box of (1, 4) holds 3.
-  for (int other = 0; other < 9; ++other) {
-    EXPECT_EQ(gyo_srh(board, "123", 2, other), "23");
-    EXPECT_EQ(retu_srh(board, "123", other, 4), "13");
-  }
-  EXPECT_EQ(grp_srh(board, "123", 1, 4), "12");
-}
-
-TEST(ScanTest, TheCallersStringIsLeftAsItWas) {
-  const BoardState board = With({{0, 0, "1"}});
-  const std::string s = "123";
-  EXPECT_EQ(gyo_srh(board, s, 0, 0), "23");
-  EXPECT_EQ(s, "123");
-}
-
-TEST(ScanTest, BoxOutsideTheBoardReturnsTheStringUnchanged) {
-  const BoardState board = With({{0, 0, "1"}, {8, 8, "9"}});
-  for (auto [gyo, retu] : {std::pair{9, 0}, std::pair{0, 9}, std::pair{-1, 0}, std::pair{0, -1}}) {
-    EXPECT_EQ(grp_srh(board, "19", gyo, retu), "19") << gyo << "," << retu;
+// A digit is struck from the candidates of exactly the cells that share a unit with it: its
+// column, its row and its box, and no other cell.
+TEST(CandidatesOfTest, EachUnitStrikesOnlyItsOwnCells) {
+  for (const auto& [col, row] :
+       {std::pair{2, 8}, std::pair{6, 4}, std::pair{0, 3}, std::pair{4, 4}}) {
+    const BoardState board = With({{col, row, 1}});
+    for (int c = 0; c < 9; ++c) {
+      for (int r = 0; r < 9; ++r) {
+        EXPECT_EQ(CandidatesOf(board, c, r).contains(1), !InSameUnit(c, r, col, row))
+            << "1 at " << col << "," << row << ", cell " << c << "," << r;
+      }
+    }
   }
 }
 
-TEST(ScanTest, RemovesTheFirstOccurrenceOfEachScannedTextOnce) {
-  // Each of the two 5s in the column takes out one 5 of S.
-  EXPECT_EQ(gyo_srh(With({{0, 0, "5"}, {0, 4, "5"}}), "5565", 0, 0), "65");
-  // A longer text is searched as a whole and only the first character of the match goes.
-  EXPECT_EQ(gyo_srh(With({{0, 0, "34"}}), "123456789", 0, 0), "12456789");
-  EXPECT_EQ(gyo_srh(With({{0, 0, "43"}}), "123456789", 0, 0), "123456789");
+// Repeats among the peers strike their digit once; the others stay.
+TEST(CandidatesOfTest, ADigitHeldTwiceIsStruckOnce) {
+  EXPECT_EQ(CandidatesOf(With({{0, 1, 5}, {0, 4, 5}, {3, 0, 5}}), 0, 0).text(), "12346789");
 }
 
 }  // namespace

@@ -7,18 +7,18 @@
 namespace kavelt::testing {
 
 // The first field in which two board states differ, described, or "" when they agree in every
-// field: cell texts, candidate lists, both flags, the solved and the solver's board, the three
-// modes and the candidate font size.
+// field: cell digits, candidate lists, both flags, the solved and the solver's board, the three
+// modes.
 inline std::string BoardDifference(const BoardState& a, const BoardState& b) {
   for (int c = 0; c < 9; ++c) {
     for (int r = 0; r < 9; ++r) {
       const std::string where = " at (" + std::to_string(c) + "," + std::to_string(r) + ")";
-      if (a.Cells(c, r) != b.Cells(c, r)) {
-        return "cell text '" + a.Cells(c, r) + "' vs '" + b.Cells(c, r) + "'" + where;
+      if (a.digit(c, r) != b.digit(c, r)) {
+        return "cell text '" + a.cellText(c, r) + "' vs '" + b.cellText(c, r) + "'" + where;
       }
       if (a.candidates[c][r] != b.candidates[c][r]) {
-        return "candidate list '" + a.candidates[c][r] + "' vs '" + b.candidates[c][r] + "'" +
-               where;
+        return "candidate list '" + a.candidates[c][r].text() + "' vs '" +
+               b.candidates[c][r].text() + "'" + where;
       }
       if (a.given[c][r] != b.given[c][r]) {
         return "fixed flag" + where;
@@ -43,9 +43,6 @@ inline std::string BoardDifference(const BoardState& a, const BoardState& b) {
   if (a.calculatorLayout != b.calculatorLayout) {
     return "calculator layout";
   }
-  if (a.candidateFontSize != b.candidateFontSize) {
-    return "candidate font size";
-  }
   return "";
 }
 
@@ -53,7 +50,7 @@ inline std::string BoardDifference(const BoardState& a, const BoardState& b) {
 inline void CopyBoard(const BoardState& from, BoardState& to) {
   for (int c = 0; c < 9; ++c) {
     for (int r = 0; r < 9; ++r) {
-      to.setCells(c, r, from.Cells(c, r));
+      to.setDigit(c, r, from.digit(c, r));
     }
   }
   to.candidates = from.candidates;
@@ -64,7 +61,6 @@ inline void CopyBoard(const BoardState& from, BoardState& to) {
   to.assistMode = from.assistMode;
   to.calculatorLayout = from.calculatorLayout;
   to.memoMode = from.memoMode;
-  to.candidateFontSize = from.candidateFontSize;
 }
 
 }  // namespace kavelt::testing

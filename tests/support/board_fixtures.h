@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -8,6 +9,16 @@
 #include "model/board.h"
 
 namespace kavelt::testing {
+
+// A uniquely solvable puzzle, row by row, '.' for an empty cell, and its solution.
+inline constexpr std::string_view kSamplePuzzle =
+    "53..7....6..195....98....6.8...6...34..8.3..17...2...6.6....28....419..5....8..79";
+inline constexpr std::string_view kSampleSolution =
+    "534678912672195348198342567859761423426853791713924856961537284287419635345286179";
+
+// A harder uniquely solvable puzzle (the first of the qqwing expert set in data/puzzles).
+inline constexpr std::string_view kExpertPuzzle =
+    ".6..3.5....9..4.....4.5.8.6.5.....3...71.....39.......4...8..1.9..7...8..78.4...3";
 
 // Column 0 holds 1..8 below (0, 0), whose only candidate is then 9; every other cell is empty.
 inline constexpr std::string_view kOnlyNineFitsTheOrigin =
@@ -21,11 +32,10 @@ inline constexpr std::string_view kOnlyNineFitsTheOrigin =
     "7........"
     "8........";
 
-// Writes an 81-character puzzle, row by row ('.' or '0' empty), into the cell texts.
+// Writes an 81-character puzzle, row by row ('.' or '0' empty), into the cells' digits.
 inline void LoadPuzzle(BoardState& board, std::string_view rows) {
   for (int k = 0; k < 81; ++k) {
-    const char ch = rows[k];
-    board.setCells(k % 9, k / 9, (ch == '.' || ch == '0') ? std::string() : std::string(1, ch));
+    board.setDigit(k % 9, k / 9, DigitOfText(rows.substr(k, 1)));
   }
 }
 
@@ -34,7 +44,7 @@ inline std::string CellsAsRows(const BoardState& board) {
   std::string out;
   for (int row = 0; row < 9; ++row) {
     for (int col = 0; col < 9; ++col) {
-      const std::string& t = board.Cells(col, row);
+      const std::string t = board.cellText(col, row);
       out += t.empty() ? std::string(".") : t;
     }
   }
@@ -52,17 +62,15 @@ inline std::string BoardAsRows(const TBoard& bd) {
 }
 
 // Records every repaint request and every screen call of the assist pass, in order.
-class Recorder : public BoardObserver, public AssistUi {
+class Recorder : public BoardObserver, public SolveStepRunner {
  public:
   void cellWritten(int col, int row) override {
     events.push_back("cell " + std::to_string(col) + "," + std::to_string(row));
   }
   void repaintRequested() override { events.push_back("repaint"); }
-  void setBusyCursor() override { events.push_back("busy"); }
-  void setDefaultCursor() override { events.push_back("default"); }
-  void showMessage(const std::string& utf8Text) override {
-    events.push_back("message");
-    messages.push_back(utf8Text);
+  void runSolveStep(const std::function<void()>& step) override {
+    events.push_back("solve");
+    step();
   }
 
   // Events other than single-cell repaints.
@@ -77,7 +85,6 @@ class Recorder : public BoardObserver, public AssistUi {
   }
 
   std::vector<std::string> events;
-  std::vector<std::string> messages;
 };
 
 // Returns a description of the first broken invariant of the board state, or "" when all hold.
@@ -88,18 +95,10 @@ inline std::string BrokenInvariant(const BoardState& board) {
       if (board.typedAnswer[c][r] && !board.given[c][r]) {
         return "answer flag without fixed flag" + where;
       }
-      const std::string& text = board.Cells(c, r);
-      if (!(text.empty() || (text.size() == 1 && text[0] >= '1' && text[0] <= '9'))) {
-        return "cell text '" + text + "'" + where;
-      }
-      const std::string& list = board.candidates[c][r];
-      for (std::size_t i = 0; i < list.size(); ++i) {
-        if (list[i] < '1' || list[i] > '9' || list.find(list[i], i + 1) != std::string::npos) {
-          return "candidate list '" + list + "'" + where;
-        }
-      }
-      if (!text.empty() && !(list.empty() || list == text)) {
-        return "list '" + list + "' beside text '" + text + "'" + where;
+      const CellDigit digit = board.digit(c, r);
+      const DigitSet& list = board.candidates[c][r];
+      if (digit && !(list.empty() || list == DigitSet(TextOf(digit)))) {
+        return "list '" + list.text() + "' beside digit " + TextOf(digit) + where;
       }
     }
   }

@@ -12,19 +12,13 @@ namespace kavelt::testing {
 // A board view that only answers what the painter asks.
 class FakeBoardView : public BoardView {
  public:
-  int Col() const override { return 0; }
-  int Row() const override { return 0; }
-  int ColCount() const override { return 9; }
-  int RowCount() const override { return 9; }
-  void setRow(int) override {}
-  void setFocus() override {}
-  void scrollToFirstColumn() override {}
-  void scrollToFirstRow() override {}
-  bool EditorMode() const override { return editorMode; }
-  int DefaultRowHeight() const override { return rowHeight; }
+  int selectedCol() const override { return 0; }
+  int selectedRow() const override { return 0; }
+  void selectRow(int) override {}
+  void takeFocus() override {}
+  int rowHeight() const override { return height; }
 
-  bool editorMode = false;
-  int rowHeight = 58;
+  int height = 58;
 };
 
 // What reached the surface, with the canvas settings in force at that moment.
@@ -61,7 +55,7 @@ struct Picture {
 };
 
 inline std::ostream& operator<<(std::ostream& os, const Rect& r) {
-  return os << "(" << r.Left << ", " << r.Top << ", " << r.Right << ", " << r.Bottom << ")";
+  return os << "(" << r.left << ", " << r.top << ", " << r.right << ", " << r.bottom << ")";
 }
 
 inline std::ostream& operator<<(std::ostream& os, const Picture& p) {
@@ -94,8 +88,8 @@ class RecordingCanvas : public Canvas {
     calls.push_back("setBrushClear");
     brushSolid = false;
   }
-  void FillRect(const Rect& r) override {
-    calls.push_back("FillRect");
+  void fillRect(const Rect& r) override {
+    calls.push_back("fillRect");
     picture.fills.push_back({r, brushSolid, brushColor});
   }
   void setFontSize(int points) override {
@@ -106,8 +100,8 @@ class RecordingCanvas : public Canvas {
     calls.push_back("setFontColor");
     fontColor = c;
   }
-  void DrawText(const std::u16string& text, int count, const Rect& r) override {
-    calls.push_back("DrawText");
+  void drawText(const std::u16string& text, int count, const Rect& r) override {
+    calls.push_back("drawText");
     lastTextColor = fontColor;
     if (count > 0) {
       picture.texts.push_back(
@@ -122,26 +116,26 @@ class RecordingCanvas : public Canvas {
     calls.push_back("setPenWidth");
     penWidth = width;
   }
-  void MoveTo(int x, int y) override {
-    calls.push_back("MoveTo");
+  void moveTo(int x, int y) override {
+    calls.push_back("moveTo");
     posX = x;
     posY = y;
   }
-  void LineTo(int x, int y) override {
-    calls.push_back("LineTo");
+  void lineTo(int x, int y) override {
+    calls.push_back("lineTo");
     picture.lines.push_back({posX, posY, x, y, penColor, penWidth});
     posX = x;
     posY = y;
   }
 
   // Forgets what was drawn; the settings stay.
-  void ClearRecord() {
+  void clearRecord() {
     picture = {};
     calls.clear();
   }
 
   // Settings that no paint call would leave behind.
-  void Scramble() {
+  void scramble() {
     brushSolid = false;
     brushColor = 0x00123456;
     fontSize = 99;
@@ -154,13 +148,13 @@ class RecordingCanvas : public Canvas {
 
   Picture picture;
   std::vector<std::string> calls;
-  Color lastTextColor = 0x00ABCDEF;  // font colour of the last DrawText, even of an empty one
+  Color lastTextColor = 0x00ABCDEF;  // font colour of the last drawText, even of an empty one
 
   bool brushSolid = true;
-  Color brushColor = kWhite;
+  Color brushColor = kNewCanvasBrushColor;
   int fontSize = 8;
-  Color fontColor = kBlack;
-  Color penColor = kBlack;
+  Color fontColor = kNewCanvasInkColor;
+  Color penColor = kNewCanvasInkColor;
   int penWidth = 1;
   int posX = 0;
   int posY = 0;

@@ -5,7 +5,7 @@
 #include <random>
 
 #include "model/assist.h"
-#include "model/rules.h"
+#include "model/board_edits.h"
 #include "tests/support/board_compare.h"
 #include "tests/support/board_fixtures.h"
 
@@ -14,67 +14,47 @@ namespace {
 
 using testing::BoardDifference;
 using testing::BrokenInvariant;
+using testing::CopyBoard;
 using testing::LoadPuzzle;
 using testing::Recorder;
+
+// How many keys BoardKey tells apart, kOther included.
+constexpr int kBoardKeys = static_cast<int>(BoardKey::kPageDown) + 1;
 
 // A board view that keeps the selection and records what the handlers ask of it.
 class FakeBoardView : public BoardView {
  public:
-  int Col() const override { return col; }
-  int Row() const override { return row; }
-  int ColCount() const override { return 9; }
-  int RowCount() const override { return 9; }
-  void setRow(int newRow) override {
-    bool canSelect = true;
-    input->selectingCell(col, newRow, canSelect);
+  int selectedCol() const override { return col; }
+  int selectedRow() const override { return row; }
+  void selectRow(int newRow) override {
+    calls.push_back("row " + std::to_string(newRow));
     row = newRow;
   }
-  void setFocus() override { calls.push_back("focus"); }
-  void scrollToFirstColumn() override { calls.push_back("scroll left"); }
-  void scrollToFirstRow() override { calls.push_back("scroll top"); }
-  bool EditorMode() const override { return false; }
-  int DefaultRowHeight() const override { return 48; }
+  void takeFocus() override { calls.push_back("focus"); }
+  int rowHeight() const override { return 48; }
 
   int col = 0;
   int row = 0;
-  BoardInput* input = nullptr;
   std::vector<std::string> calls;
 };
 
-constexpr std::string_view kPuzzle =
-    "53..7....6..195....98....6.8...6...34..8.3..17...2...6.6....28....419..5....8..79";
-constexpr std::string_view kSolution =
-    "534678912672195348198342567859761423426853791713924856961537284287419635345286179";
-
 class BoardInputTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    board.setObserver(&rec);
-    view.input = &input;
-  }
+  void SetUp() override { board.setObserver(&rec); }
 
   void select(int c, int r) {
     view.col = c;
     view.row = r;
   }
-  // A key that yields a character: key-down first, then the character unless swallowed.
-  void type(char16_t ch, std::uint16_t vk) {
-    std::uint16_t key = vk;
+  // A key that yields a character, as the board widget hands it on: key-down first, then the
+  // character, also when the key-down was consumed.
+  void type(char16_t ch, BoardKey key) {
     input.keyDown(key);
-    if (key != 0) {
-      char16_t k = ch;
-      input.characterTyped(k);
-      EXPECT_EQ(k, 0) << "every character is swallowed";
-    }
+    EXPECT_TRUE(input.characterTyped(ch)) << "every character is consumed";
   }
-  void typeDigit(char digit) {
-    type(static_cast<char16_t>(digit), static_cast<std::uint16_t>(digit));
-  }
-  void backspace() { type(u'\b', kVkBack); }
-  std::uint16_t keyDown(std::uint16_t vk) {
-    input.keyDown(vk);
-    return vk;
-  }
+  void typeDigit(char digit) { type(static_cast<char16_t>(digit), BoardKey::kOther); }
+  void backspace() { type(u'\b', BoardKey::kOther); }
+  bool keyDown(BoardKey key) { return input.keyDown(key); }
   void get() { RunAssistPass(board, rec); }
 
   BoardState board;
@@ -83,290 +63,95 @@ class BoardInputTest : public ::testing::Test {
   BoardInput input{board, view};
 };
 
-TEST_F(BoardInputTest, TypedDigitInAssistModeIsAnAnswerAndLeavesItsPeersLists) {
-  LoadPuzzle(board, kPuzzle);
-  get();
-  ASSERT_EQ(board.Cells(2, 3), "");
-  const auto before = board.candidates;
-  select(2, 3);
-  rec.events.clear();
+// Each key applies its edit to the selected cell and does nothing else to the board: a digit is
+// typed (entered, or pencilled in memo mode), backspace erases the cell, Delete deletes its digit.
+TEST_F(BoardInputTest, KeysApplyTheirEditToTheSelectedCell) {
+  struct Case {
+    const char* name;
+    BoardKey key;
+    std::u16string characters;
+    bool memo;
+    void (*edit)(BoardState&, int, int);
+  };
+  const Case cases[] = {
+      {"digit", BoardKey::kOther, u"7", false,
+       [](BoardState& b, int c, int r) { EnterDigit(b, c, r, 7); }},
+      {"digit in memo mode", BoardKey::kOther, u"7", true,
+       [](BoardState& b, int c, int r) { PencilDigit(b, c, r, 7); }},
+      {"backspace", BoardKey::kOther, u"\b", false, EraseCell},
+      {"Delete", BoardKey::kDelete, u"", false, DeleteDigit},
+  };
+  // An empty cell, a given, and a cell a GET filled with its single candidate.
+  for (const auto& [col, row] : {std::pair{2, 3}, std::pair{0, 0}, std::pair{4, 4}}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + " at " + std::to_string(col) + "," + std::to_string(row));
+      board = BoardState{};
+      LoadPuzzle(board, testing::kSamplePuzzle);
+      get();
+      board.memoMode = c.memo;
+      BoardState expected;
+      CopyBoard(board, expected);
+      c.edit(expected, col, row);
 
-  typeDigit('5');
-
-  EXPECT_EQ(board.Cells(2, 3), "5");
-  EXPECT_TRUE(board.given[2][3]);
-  EXPECT_TRUE(board.typedAnswer[2][3]);
-  EXPECT_EQ(board.candidates[2][3], "");
-  int trimmed = 0;
-  for (int i = 0; i < 9; ++i) {
-    for (int j = 0; j < 9; ++j) {
-      if (i == 2 && j == 3)
-        continue;
-      const bool peer = i == 2 || j == 3 || (i / 3 == 0 && j / 3 == 1);
-      std::string expected = before[i][j];
-      if (peer && board.Cells(i, j).empty() && !board.given[i][j] &&
-          expected.find('5') != std::string::npos) {
-        expected.erase(expected.find('5'), 1);
-        ++trimmed;
+      select(col, row);
+      input.keyDown(c.key);
+      for (const char16_t ch : c.characters) {
+        input.characterTyped(ch);
       }
-      EXPECT_EQ(board.candidates[i][j], expected) << i << "," << j;
+      EXPECT_EQ(BoardDifference(board, expected), "");
     }
   }
-  EXPECT_GT(trimmed, 0);
-  EXPECT_EQ(rec.events, (std::vector<std::string>{"cell 2,3", "repaint"}));
 }
 
-TEST_F(BoardInputTest, SinglesWrittenByGetKeepTheirListWhenAPeerIsTyped) {
-  LoadPuzzle(board, kPuzzle);
-  get();
-  // Find an unfixed single and type its digit into an empty peer in the same column.
-  for (int c = 0; c < 9; ++c) {
-    for (int r = 0; r < 9; ++r) {
-      if (board.candidates[c][r].size() != 1 || board.given[c][r])
-        continue;
-      for (int j = 0; j < 9; ++j) {
-        if (board.Cells(c, j).empty() && !board.given[c][j]) {
-          const std::string single = board.candidates[c][r];
-          select(c, j);
-          typeDigit(single[0]);
-          EXPECT_EQ(board.candidates[c][r], single);
-          EXPECT_EQ(board.Cells(c, r), single);
-          return;
-        }
-      }
-    }
-  }
-  FAIL() << "the puzzle gave no unfixed single with an empty peer";
-}
-
-TEST_F(BoardInputTest, MemoModeTogglesDigitsAndKeepsTheOrder) {
-  view.input->setMemoMode(true);
+TEST_F(BoardInputTest, MemoModeTogglesDigits) {
+  input.setMemoMode(true);
   EXPECT_EQ(view.calls, std::vector<std::string>{"focus"});
   EXPECT_TRUE(rec.events.empty()) << "the memo check box asks for no repaint";
   select(4, 4);
-  board.candidates[4][4] = "53";
+  board.candidates[4][4] = DigitSet("53");
   typeDigit('5');
-  EXPECT_EQ(board.candidates[4][4], "3");
+  EXPECT_EQ(board.candidates[4][4].text(), "3");
   typeDigit('5');
-  EXPECT_EQ(board.candidates[4][4], "35");
+  EXPECT_EQ(board.candidates[4][4].text(), "35");
   EXPECT_FALSE(board.given[4][4]);
-  EXPECT_EQ(board.Cells(4, 4), "");
-}
-
-TEST_F(BoardInputTest, MemoModeOnAGetSingleEmptiesTheTextAndToggles) {
-  board.memoMode = true;
-  for (auto [typed, list] : {std::pair{'7', ""}, std::pair{'2', "72"}}) {
-    board.setCells(1, 1, "7");
-    board.candidates[1][1] = "7";
-    select(1, 1);
-    typeDigit(typed);
-    EXPECT_EQ(board.Cells(1, 1), "");
-    EXPECT_EQ(board.candidates[1][1], list);
-  }
-}
-
-TEST_F(BoardInputTest, MemoModeOnAFixedCellChangesNothing) {
-  board.memoMode = true;
-  struct Fixed {
-    const char* text;
-    bool answer;
-  };
-  // A given, a typed digit, and a typed digit emptied by Delete.
-  for (const Fixed& f : {Fixed{"4", false}, Fixed{"4", true}, Fixed{"", true}}) {
-    board.setCells(6, 2, f.text);
-    board.given[6][2] = true;
-    board.typedAnswer[6][2] = f.answer;
-    board.candidates[6][2] = "";
-    select(6, 2);
-    rec.events.clear();
-    typeDigit('3');
-    EXPECT_EQ(board.Cells(6, 2), f.text);
-    EXPECT_EQ(board.candidates[6][2], "");
-    EXPECT_TRUE(rec.events.empty());
-  }
-}
-
-TEST_F(BoardInputTest, TypingOverAGivenMakesItAnAnswer) {
-  LoadPuzzle(board, kPuzzle);
-  get();
-  ASSERT_TRUE(board.given[0][0]);
-  ASSERT_FALSE(board.typedAnswer[0][0]);
-  select(0, 0);
-  typeDigit('2');
-  EXPECT_EQ(board.Cells(0, 0), "2");
-  EXPECT_TRUE(board.typedAnswer[0][0]);
-}
-
-TEST_F(BoardInputTest, DeleteKeepsTheFlagsWhileBackspaceClearsAndRecomputes) {
-  LoadPuzzle(board, kPuzzle);
-  get();
-  select(2, 0);  // solution digit 4
-  typeDigit('4');
-  ASSERT_EQ(board.candidates[2][1].find('4'), std::string::npos);  // (2,1) is an empty peer
-
-  EXPECT_EQ(keyDown(kVkDelete), 0);
-  EXPECT_EQ(board.Cells(2, 0), "");
-  EXPECT_TRUE(board.given[2][0]);
-  EXPECT_TRUE(board.typedAnswer[2][0]);
-  EXPECT_EQ(board.candidates[2][0], "");
-  EXPECT_EQ(board.candidates[2][1].find('4'), std::string::npos) << "Delete gives nothing back";
-
-  board.memoMode = true;
-  typeDigit('1');
-  EXPECT_EQ(board.candidates[2][0], "") << "still fixed: memo typing is refused";
-  board.memoMode = false;
-
-  board.candidates[2][8] = "9";  // a hand-pencilled list on an empty cell is recomputed too
-  backspace();
-  EXPECT_FALSE(board.given[2][0]);
-  EXPECT_FALSE(board.typedAnswer[2][0]);
-  EXPECT_NE(board.candidates[2][0].find('4'), std::string::npos);
-  EXPECT_NE(board.candidates[2][1].find('4'), std::string::npos);
-  for (int i = 0; i < 9; ++i) {
-    for (int j = 0; j < 9; ++j) {
-      if (board.Cells(i, j).empty()) {
-        EXPECT_EQ(board.candidates[i][j], CandidatesOf(board, i, j)) << i << "," << j;
-      }
-    }
-  }
-}
-
-// Delete empties the cell text and nothing else, whatever the cell held: a single written by GET
-// keeps its list, a fixed cell its flags, and no peer gets a digit back.
-TEST_F(BoardInputTest, DeleteEmptiesOnlyTheText) {
-  const std::string_view rows = testing::kOnlyNineFitsTheOrigin;
-  struct Case {
-    const char* what;
-    int gets;             // GET presses before Delete
-    bool typedAfterGets;  // 9 typed into (0, 0) after them
-    const char* list;     // the cell's list before and after Delete
-    bool fixed;
-    bool answer;
-  } cases[] = {
-      {"single written by GET", 1, false, "9", false, false},
-      {"single taken into the puzzle by a second GET", 2, false, "9", true, false},
-      {"typed answer", 1, true, "", true, true},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    ClearBoard(board);
-    LoadPuzzle(board, rows);
-    for (int i = 0; i < c.gets; ++i) {
-      get();
-    }
-    select(0, 0);
-    if (c.typedAfterGets) {
-      typeDigit('9');
-    }
-    ASSERT_EQ(board.Cells(0, 0), "9");
-    ASSERT_EQ(board.candidates[0][0], c.list);
-    const auto lists = board.candidates;
-    rec.events.clear();
-
-    EXPECT_EQ(keyDown(kVkDelete), 0);
-
-    EXPECT_EQ(board.Cells(0, 0), "");
-    EXPECT_EQ(board.candidates, lists) << "Delete changes no candidate list";
-    EXPECT_EQ(board.given[0][0], c.fixed);
-    EXPECT_EQ(board.typedAnswer[0][0], c.answer);
-    EXPECT_EQ(rec.events, (std::vector<std::string>{"cell 0,0", "repaint"}));
-  }
-}
-
-// In assist mode a typed digit leaves the lists of its empty, unfixed peers, and only theirs.
-TEST_F(BoardInputTest, TypedDigitIsTrimmedOnlyFromEmptyUnfixedPeers) {
-  LoadPuzzle(board, kPuzzle);
-  get();
-  // (2, 1) typed, deleted and then given its list by a second GET: an empty peer of (2, 3) that
-  // is still fixed.
-  select(2, 1);
-  typeDigit('9');
-  keyDown(kVkDelete);
-  get();
-  struct Cell {
-    const char* what;
-    int c, r;
-    const char* list;  // before and after 2 is typed into (2, 3)
-    const char* after;
-  } cells[] = {
-      {"empty fixed peer", 2, 1, "247", "247"},
-      {"empty unfixed peer", 1, 3, "125", "15"},
-      {"single of GET, a peer", 1, 4, "2", "2"},
-      {"empty cell that is no peer", 7, 0, "1249", "1249"},
-  };
-  for (const Cell& cell : cells) {
-    ASSERT_EQ(board.candidates[cell.c][cell.r], cell.list) << cell.what;
-  }
-  ASSERT_TRUE(board.given[2][1]);
-  ASSERT_FALSE(board.given[1][4]);
-  ASSERT_EQ(board.Cells(1, 4), "2");
-
-  select(2, 3);
-  typeDigit('2');
-  for (const Cell& cell : cells) {
-    EXPECT_EQ(board.candidates[cell.c][cell.r], cell.after) << cell.what;
-  }
-}
-
-// Backspace in assist mode gives every empty cell its computed list, also a cell that Delete
-// emptied and that is still fixed.
-TEST_F(BoardInputTest, BackspaceRecomputesTheListsOfEmptyFixedCellsToo) {
-  LoadPuzzle(board, kPuzzle);
-  get();
-  select(2, 1);
-  typeDigit('9');
-  keyDown(kVkDelete);
-  ASSERT_TRUE(board.given[2][1]);
-  ASSERT_EQ(board.candidates[2][1], "");
-  select(7, 0);
-  typeDigit('1');
-  backspace();
-  EXPECT_TRUE(board.given[2][1]) << "Backspace elsewhere leaves the flags alone";
-  EXPECT_EQ(board.candidates[2][1], CandidatesOf(board, 2, 1));
-  EXPECT_FALSE(board.candidates[2][1].empty());
-}
-
-TEST_F(BoardInputTest, BeforeGetTypingChangesNoOtherList) {
-  board.candidates[0][5] = "123";
-  select(0, 0);
-  typeDigit('1');
-  backspace();
-  EXPECT_EQ(board.candidates[0][5], "123");
-  EXPECT_EQ(board.candidates[0][0], "");
+  EXPECT_EQ(board.cellText(4, 4), "");
 }
 
 TEST_F(BoardInputTest, EnterMovesDownExceptInTheLastRow) {
   select(3, 4);
-  EXPECT_EQ(keyDown(kVkReturn), 0);
+  EXPECT_TRUE(keyDown(BoardKey::kEnter));
   EXPECT_EQ(view.row, 5);
   EXPECT_EQ(view.col, 3);
-  EXPECT_EQ(view.calls, (std::vector<std::string>{"scroll left", "scroll top"}));
+  EXPECT_EQ(view.calls, (std::vector<std::string>{"row 5"}));
 
   select(3, 8);
   view.calls.clear();
-  type(u'\r', kVkReturn);
+  type(u'\r', BoardKey::kEnter);
   EXPECT_EQ(view.row, 8);
   EXPECT_EQ(view.col, 3);
   EXPECT_TRUE(view.calls.empty());
 }
 
-TEST_F(BoardInputTest, ArrowsAtTheBoardsEdgeAreSwallowedOthersPassOn) {
+TEST_F(BoardInputTest, ArrowsAtTheBoardsEdgeAreConsumedOthersPassOn) {
   struct Case {
     int col, row;
-    std::uint16_t key;
-    bool swallowed;
+    BoardKey key;
+    bool consumed;
   };
-  for (const Case& c :
-       {Case{8, 4, kVkRight, true}, Case{7, 4, kVkRight, false}, Case{4, 8, kVkDown, true},
-        Case{4, 7, kVkDown, false}, Case{0, 4, kVkLeft, false}, Case{4, 0, kVkUp, false},
-        Case{4, 4, kVkTab, false}, Case{4, 4, 'A', false}}) {
+  for (const Case& c : {Case{8, 4, BoardKey::kRight, true}, Case{7, 4, BoardKey::kRight, false},
+                        Case{4, 8, BoardKey::kDown, true}, Case{4, 7, BoardKey::kDown, false},
+                        Case{0, 4, BoardKey::kLeft, false}, Case{4, 0, BoardKey::kUp, false},
+                        Case{4, 4, BoardKey::kTab, false}, Case{4, 4, BoardKey::kHome, false},
+                        Case{4, 4, BoardKey::kOther, false}}) {
     select(c.col, c.row);
-    EXPECT_EQ(keyDown(c.key) == 0, c.swallowed) << c.key << " at " << c.col << "," << c.row;
+    EXPECT_EQ(keyDown(c.key), c.consumed)
+        << static_cast<int>(c.key) << " at " << c.col << "," << c.row;
   }
+  EXPECT_TRUE(view.calls.empty());
 }
 
 TEST_F(BoardInputTest, OtherCharactersAreSwallowedAndChangeNothing) {
-  LoadPuzzle(board, kPuzzle);
+  LoadPuzzle(board, testing::kSamplePuzzle);
   get();
   select(2, 0);
   board.memoMode = false;
@@ -374,24 +159,11 @@ TEST_F(BoardInputTest, OtherCharactersAreSwallowedAndChangeNothing) {
   const auto lists = board.candidates;
   const auto given = board.given;
   for (char16_t ch : {u'0', u'a', u' ', u'\r', u'\x7f', u'\x1b', u'５', u':', u'/', u'\0'}) {
-    char16_t key = ch;
-    input.characterTyped(key);
-    EXPECT_EQ(key, 0);
+    EXPECT_TRUE(input.characterTyped(ch));
   }
   EXPECT_EQ(testing::CellsAsRows(board), cells);
   EXPECT_EQ(board.candidates, lists);
   EXPECT_EQ(board.given, given);
-}
-
-TEST_F(BoardInputTest, SelectingAnyCellButTheLastScrollsBackToTheOrigin) {
-  for (auto [c, r, scrolls] : {std::tuple{0, 0, true}, std::tuple{8, 7, true},
-                               std::tuple{7, 8, true}, std::tuple{8, 8, false}}) {
-    view.calls.clear();
-    bool canSelect = true;
-    input.selectingCell(c, r, canSelect);
-    EXPECT_TRUE(canSelect);
-    EXPECT_EQ(view.calls.size(), scrolls ? 2u : 0u) << c << "," << r;
-  }
 }
 
 TEST_F(BoardInputTest, CalculatorLayoutBoxFollowsItsStateAndRepaints) {
@@ -408,105 +180,33 @@ TEST_F(BoardInputTest, CalculatorLayoutBoxFollowsItsStateAndRepaints) {
 TEST_F(BoardInputTest, RandomOperationsKeepTheInvariants) {
   std::mt19937 rng(20261215);
   auto pick = [&rng](int n) { return std::uniform_int_distribution<int>(0, n - 1)(rng); };
-  LoadPuzzle(board, kPuzzle);
+  LoadPuzzle(board, testing::kSamplePuzzle);
   for (int step = 0; step < 5000; ++step) {
     select(pick(9), pick(9));
     const int op = pick(100);
     if (op < 45) {
       // Mostly right answers, so that the board keeps filling and GET stays quick.
       const int k = view.row * 9 + view.col;
-      typeDigit(pick(3) == 0 ? static_cast<char>('1' + pick(9)) : kSolution[k]);
+      typeDigit(pick(3) == 0 ? static_cast<char>('1' + pick(9)) : testing::kSampleSolution[k]);
     } else if (op < 60) {
       backspace();
     } else if (op < 70) {
-      keyDown(kVkDelete);
+      keyDown(BoardKey::kDelete);
     } else if (op < 75) {
-      keyDown(kVkReturn);
+      keyDown(BoardKey::kEnter);
     } else if (op < 85) {
       input.setMemoMode(pick(2) == 0);
     } else if (op < 88) {
       input.setCalculatorLayout(pick(2) == 0);
     } else if (op < 95) {
-      type(static_cast<char16_t>(pick(0x80)), static_cast<std::uint16_t>(pick(0x100)));
+      type(static_cast<char16_t>(pick(0x80)), static_cast<BoardKey>(pick(kBoardKeys)));
     } else if (op < 99) {
       get();
     } else {
       ClearBoard(board);
-      LoadPuzzle(board, kPuzzle);
+      LoadPuzzle(board, testing::kSamplePuzzle);
     }
     ASSERT_EQ(BrokenInvariant(board), "") << "after step " << step << ", operation " << op;
-  }
-}
-
-// A whole puzzle entered in one step gives the board that CLR and typing each digit into its cell
-// give, from every kind of board it may meet: conflicts stay (they are painted red), and memo mode
-// and the calculator layout are kept while the digits go in as digits, not as pencil marks.
-TEST_F(BoardInputTest, EnteringAPuzzleEqualsClrAndTypingEachDigit) {
-  // Two 5s in row 0 and two 7s in a box.
-  constexpr std::string_view kClash =
-      "5...5....7.......7................................................................";
-  struct Start {
-    const char* name;
-    void (*prepare)(BoardState&);
-  };
-  const Start starts[] = {
-      {"empty board", [](BoardState&) {}},
-      {"assist mode with answers and pencil marks",
-       [](BoardState& b) {
-         LoadPuzzle(b, std::string(kSolution.substr(0, 40)) + std::string(41, '.'));
-         testing::Recorder ui;
-         RunAssistPass(b, ui);
-         b.setCells(8, 8, "3");
-         b.given[8][8] = b.typedAnswer[8][8] = true;
-         b.candidates[7][8] = "12";
-       }},
-      {"memo mode and calculator layout on",
-       [](BoardState& b) {
-         LoadPuzzle(b, kPuzzle);
-         b.candidates[2][0] = "49";
-         b.memoMode = true;
-         b.calculatorLayout = true;
-       }},
-  };
-  for (const Start& start : starts) {
-    for (const std::string_view puzzle : {kPuzzle, kClash, kSolution}) {
-      SCOPED_TRACE(std::string(start.name) + ", puzzle " + std::string(puzzle));
-      BoardState typed;
-      start.prepare(typed);
-      FakeBoardView typedView;
-      BoardInput typing(typed, typedView);
-      typedView.input = &typing;
-      ClearBoard(typed);
-      const bool memo = typed.memoMode;
-      typing.setMemoMode(false);
-      for (int k = 0; k < 81; ++k) {
-        if (puzzle[k] != '.') {
-          typedView.col = k % 9;
-          typedView.row = k / 9;
-          std::uint16_t key = static_cast<std::uint16_t>(puzzle[k]);
-          typing.keyDown(key);
-          char16_t ch = static_cast<char16_t>(puzzle[k]);
-          typing.characterTyped(ch);
-        }
-      }
-      typed.memoMode = memo;
-
-      BoardState pasted;
-      start.prepare(pasted);
-      TBoard cells;
-      for (int k = 0; k < 81; ++k) {
-        cells[k % 9][k / 9] = puzzle[k] == '.' ? "" : std::string(1, puzzle[k]);
-      }
-      testing::Recorder repaints;
-      pasted.setObserver(&repaints);
-      EnterPuzzle(pasted, cells);
-
-      EXPECT_EQ(BoardDifference(pasted, typed), "");
-      EXPECT_FALSE(pasted.assistMode);
-      EXPECT_EQ(BrokenInvariant(pasted), "");
-      ASSERT_FALSE(repaints.events.empty());
-      EXPECT_EQ(repaints.events.back(), "repaint");
-    }
   }
 }
 

@@ -84,8 +84,8 @@ struct Arithmetic {
   mpq_class Op(const mpq_class& v) const { return RoundToBits(v, opBits); }
   static mpq_class Double(const mpq_class& v) { return RoundToBits(v, 53); }
 
-  mpq_class Margin(int w) const { return Double(Op(w * Op(mpq_class(7, 100)))); }
-  // CellW from the width, CellH from the height; the margin is the same for both.
+  mpq_class margin(int w) const { return Double(Op(w * Op(mpq_class(7, 100)))); }
+  // slotWidth from the width, slotHeight from the height; the margin is the same for both.
   mpq_class SlotSize(int size, const mpq_class& margin) const {
     return Double(Op(Op(size - Op(2 * margin)) / 3));
   }
@@ -103,17 +103,17 @@ constexpr Arithmetic kDoublesOnly{53, RoundHalfEven};
 constexpr Arithmetic kHalvesUp{64, RoundHalfUp};
 
 struct ModelGrid {
-  mpq_class Margin, CellW, CellH;
+  mpq_class margin, slotWidth, slotHeight;
   std::array<int, 4> xEdges, yEdges;
 };
 
 ModelGrid Model(const Arithmetic& a, int w, int h) {
   ModelGrid g;
-  g.Margin = a.Margin(w);
-  g.CellW = a.SlotSize(w, g.Margin);
-  g.CellH = a.SlotSize(h, g.Margin);
-  g.xEdges = a.Edges(g.CellW, g.Margin);
-  g.yEdges = a.Edges(g.CellH, g.Margin);
+  g.margin = a.margin(w);
+  g.slotWidth = a.SlotSize(w, g.margin);
+  g.slotHeight = a.SlotSize(h, g.margin);
+  g.xEdges = a.Edges(g.slotWidth, g.margin);
+  g.yEdges = a.Edges(g.slotHeight, g.margin);
   return g;
 }
 
@@ -125,9 +125,10 @@ std::string Show(const std::array<int, 4>& e) {
 // Compares the production grid of a w x h cell with the model; reports the first few mismatches.
 void ExpectMatchesModel(int w, int h, const ModelGrid& model, int* mismatches) {
   const CandidateGrid grid = CandidateGridOf(w, h);
-  const bool same = mpq_class(grid.Margin) == model.Margin &&
-                    mpq_class(grid.CellW) == model.CellW && mpq_class(grid.CellH) == model.CellH &&
-                    grid.xEdges == model.xEdges && grid.yEdges == model.yEdges;
+  const bool same = mpq_class(grid.margin) == model.margin &&
+                    mpq_class(grid.slotWidth) == model.slotWidth &&
+                    mpq_class(grid.slotHeight) == model.slotHeight && grid.xEdges == model.xEdges &&
+                    grid.yEdges == model.yEdges;
   if (!same && ++*mismatches <= 10) {
     ADD_FAILURE() << "w = " << w << ", h = " << h << ": x-edges " << Show(grid.xEdges) << " (model "
                   << Show(model.xEdges) << "), y-edges " << Show(grid.yEdges) << " (model "
@@ -137,18 +138,18 @@ void ExpectMatchesModel(int w, int h, const ModelGrid& model, int* mismatches) {
 
 TEST(CandidateGeometry, WorkedCellsGiveTheirWorkingValuesAndEdges) {
   const CandidateGrid square = CandidateGridOf(48, 48);
-  EXPECT_EQ(square.Margin, 3.36);
-  EXPECT_EQ(square.CellW, 13.76);
-  EXPECT_EQ(square.CellH, 13.76);
+  EXPECT_EQ(square.margin, 3.36);
+  EXPECT_EQ(square.slotWidth, 13.76);
+  EXPECT_EQ(square.slotHeight, 13.76);
   EXPECT_EQ(square.xEdges, (std::array<int, 4>{3, 17, 31, 45}));
   EXPECT_EQ(square.yEdges, (std::array<int, 4>{3, 17, 31, 45}));
 
   // The margin comes from the width in both directions; 47 needs the extended sum, 14 and 36 the
   // halfway values going to the even integer.
   const CandidateGrid wide = CandidateGridOf(50, 40);
-  EXPECT_EQ(wide.Margin, 3.5);
-  EXPECT_EQ(wide.CellW, 14.333333333333334);
-  EXPECT_EQ(wide.CellH, 11.0);
+  EXPECT_EQ(wide.margin, 3.5);
+  EXPECT_EQ(wide.slotWidth, 14.333333333333334);
+  EXPECT_EQ(wide.slotHeight, 11.0);
   EXPECT_EQ(wide.xEdges, (std::array<int, 4>{4, 18, 32, 47}));
   EXPECT_EQ(wide.yEdges, (std::array<int, 4>{4, 14, 26, 36}));
 }
@@ -174,12 +175,12 @@ TEST(CandidateGeometry, EdgesAgreeWithExactModelOverManySizes) {
   }
   for (int w = 1; w <= 128; ++w) {
     ModelGrid model;
-    model.Margin = kExtended.Margin(w);
-    model.CellW = kExtended.SlotSize(w, model.Margin);
-    model.xEdges = kExtended.Edges(model.CellW, model.Margin);
+    model.margin = kExtended.margin(w);
+    model.slotWidth = kExtended.SlotSize(w, model.margin);
+    model.xEdges = kExtended.Edges(model.slotWidth, model.margin);
     for (int h = 1; h <= 128; ++h) {
-      model.CellH = kExtended.SlotSize(h, model.Margin);
-      model.yEdges = kExtended.Edges(model.CellH, model.Margin);
+      model.slotHeight = kExtended.SlotSize(h, model.margin);
+      model.yEdges = kExtended.Edges(model.slotHeight, model.margin);
       ExpectMatchesModel(w, h, model, &mismatches);
     }
   }

@@ -7,6 +7,7 @@
 
 #include "model/board.h"
 #include "tests/support/painter_fakes.h"
+#include "view/colors.h"
 
 namespace kavelt {
 namespace {
@@ -19,24 +20,22 @@ using testing::TextOp;
 
 class CellPainterTest : public ::testing::Test {
  protected:
-  CellPainterTest() { board.candidateFontSize = 15; }
-
   Picture Paint(int col, int row, const Rect& r, bool selected = false) {
-    canvas.ClearRecord();
+    canvas.clearRecord();
     paintCell(board, view, canvas, col, row, r, selected);
     return canvas.picture;
   }
 
   // A digit the user typed.
   void Answer(int col, int row, const std::string& digit) {
-    board.setCells(col, row, digit);
+    board.setDigit(col, row, DigitOfText(digit));
     board.given[col][row] = true;
     board.typedAnswer[col][row] = true;
   }
 
   // A digit of the puzzle.
   void Given(int col, int row, const std::string& digit) {
-    board.setCells(col, row, digit);
+    board.setDigit(col, row, DigitOfText(digit));
     board.given[col][row] = true;
   }
 
@@ -44,7 +43,7 @@ class CellPainterTest : public ::testing::Test {
   static std::vector<Rect> SlotOffsets(const Picture& p, int left, int top) {
     std::vector<Rect> out;
     for (const TextOp& t : p.texts) {
-      out.push_back({t.r.Left - left, t.r.Top - top, t.r.Right - left, t.r.Bottom - top});
+      out.push_back({t.r.left - left, t.r.top - top, t.r.right - left, t.r.bottom - top});
     }
     return out;
   }
@@ -56,7 +55,7 @@ class CellPainterTest : public ::testing::Test {
 
 // Cell (4, 4) draws no box lines, so only the candidates are of interest.
 TEST_F(CellPainterTest, CandidatesOfThe48PixelCellFillTheirSlotsInBothLayouts) {
-  board.candidates[4][4] = "123456789";
+  board.candidates[4][4] = DigitSet("123456789");
   const std::vector<Rect> phoneLayout = {{3, 3, 17, 17},  {17, 3, 31, 17},  {31, 3, 45, 17},
                                          {3, 17, 17, 31}, {17, 17, 31, 31}, {31, 17, 45, 31},
                                          {3, 31, 17, 45}, {17, 31, 31, 45}, {31, 31, 45, 45}};
@@ -72,35 +71,35 @@ TEST_F(CellPainterTest, CandidatesOfThe48PixelCellFillTheirSlotsInBothLayouts) {
       for (int d = 0; d < 9; ++d) {
         EXPECT_EQ(p.texts[d].text, std::u16string(1, static_cast<char16_t>(u'1' + d)));
         EXPECT_EQ(p.texts[d].fontSize, 15);
-        EXPECT_EQ(p.texts[d].fontColor, kBlack);
+        EXPECT_EQ(p.texts[d].fontColor, kCandidateColor);
       }
-      EXPECT_EQ(SlotOffsets(p, cell.Left, cell.Top), calc ? calculatorLayout : phoneLayout);
+      EXPECT_EQ(SlotOffsets(p, cell.left, cell.top), calc ? calculatorLayout : phoneLayout);
     }
   }
 }
 
 // The 50 x 40 cell puts its edges at the same offsets wherever it lies: x 4 18 32 47, y 4 14 26 36.
 TEST_F(CellPainterTest, CandidatesOfThe50By40CellKeepTheirOffsetsAwayFromTheOrigin) {
-  board.candidates[4][4] = "123456789";
+  board.candidates[4][4] = DigitSet("123456789");
   const std::vector<Rect> phoneLayout = {{4, 4, 18, 14},  {18, 4, 32, 14},  {32, 4, 47, 14},
                                          {4, 14, 18, 26}, {18, 14, 32, 26}, {32, 14, 47, 26},
                                          {4, 26, 18, 36}, {18, 26, 32, 36}, {32, 26, 47, 36}};
   for (const Rect& cell : {Rect{0, 0, 50, 40}, Rect{51, 41, 101, 81}}) {
-    SCOPED_TRACE(cell.Left);
+    SCOPED_TRACE(cell.left);
     board.calculatorLayout = false;
     const Picture p = Paint(4, 4, cell);
-    EXPECT_EQ(SlotOffsets(p, cell.Left, cell.Top), phoneLayout);
+    EXPECT_EQ(SlotOffsets(p, cell.left, cell.top), phoneLayout);
     EXPECT_EQ(p.texts.front().r,
-              (Rect{cell.Left + 4, cell.Top + 4, cell.Left + 18, cell.Top + 14}));
+              (Rect{cell.left + 4, cell.top + 4, cell.left + 18, cell.top + 14}));
     EXPECT_EQ(p.texts.back().r,
-              (Rect{cell.Left + 32, cell.Top + 26, cell.Left + 47, cell.Top + 36}));
+              (Rect{cell.left + 32, cell.top + 26, cell.left + 47, cell.top + 36}));
 
     board.calculatorLayout = true;
     const Picture calc = Paint(4, 4, cell);
     EXPECT_EQ(calc.texts.front().r,
-              (Rect{cell.Left + 4, cell.Top + 26, cell.Left + 18, cell.Top + 36}));
+              (Rect{cell.left + 4, cell.top + 26, cell.left + 18, cell.top + 36}));
     EXPECT_EQ(calc.texts.back().r,
-              (Rect{cell.Left + 32, cell.Top + 4, cell.Left + 47, cell.Top + 14}));
+              (Rect{cell.left + 32, cell.top + 4, cell.left + 47, cell.top + 14}));
   }
   // Absolute edges at (51, 41): x 55 69 83 98, y 45 55 67 77.
   board.calculatorLayout = false;
@@ -111,9 +110,9 @@ TEST_F(CellPainterTest, CandidatesOfThe50By40CellKeepTheirOffsetsAwayFromTheOrig
 }
 
 TEST_F(CellPainterTest, CandidateListOrderDoesNotChangeThePicture) {
-  board.candidates[4][4] = "95";
+  board.candidates[4][4] = DigitSet("95");
   const Picture reversed = Paint(4, 4, Rect{0, 0, 48, 48});
-  board.candidates[4][4] = "59";
+  board.candidates[4][4] = DigitSet("59");
   const Picture ascending = Paint(4, 4, Rect{0, 0, 48, 48});
   EXPECT_EQ(reversed, ascending);
   ASSERT_EQ(ascending.texts.size(), 2u);
@@ -131,18 +130,8 @@ TEST_F(CellPainterTest, BackgroundIsTheSelectionColourOrWhiteOverTheWholeCell) {
     ASSERT_EQ(p.fills.size(), 1u);
     EXPECT_EQ(p.fills[0].r, cell);
     EXPECT_TRUE(p.fills[0].brushSolid);
-    EXPECT_EQ(p.fills[0].brushColor, selected ? kSelectionColor : kWhite);
+    EXPECT_EQ(p.fills[0].brushColor, selected ? kSelectedBackgroundColor : kCellBackgroundColor);
     EXPECT_EQ(canvas.calls.front(), "setBrushColor");
-  }
-}
-
-TEST_F(CellPainterTest, EditorModePaintsNothingAtAll) {
-  view.editorMode = true;
-  board.candidates[0][0] = "123";
-  Answer(3, 3, "5");
-  for (const auto& [col, row] : {std::pair{0, 0}, std::pair{3, 3}, std::pair{8, 8}}) {
-    Paint(col, row, Rect{0, 0, 48, 48}, true);
-    EXPECT_TRUE(canvas.calls.empty()) << col << ", " << row;
   }
 }
 
@@ -165,52 +154,53 @@ TEST_F(CellPainterTest, ColourAndModeOfEachKindOfCell) {
   // the puzzle now on the board.
   const std::vector<Case> cases = {
       {"right answer in assist mode", "5", "", true, true, true, "5", true, "", false,
-       Shows::kLarge, kBlue},
+       Shows::kLarge, kRightAnswerColor},
       {"wrong answer in assist mode", "5", "", true, true, true, "6", true, "", false,
-       Shows::kLarge, kRed},
+       Shows::kLarge, kWrongAnswerColor},
       {"answer while no solve has succeeded", "5", "", true, true, true, "", false, "", false,
-       Shows::kLarge, kBlack},
+       Shows::kLarge, kGivenDigitColor},
       {"conflicting answer while no solve has succeeded", "5", "", true, true, true, "", false, "5",
-       false, Shows::kLarge, kRed},
+       false, Shows::kLarge, kConflictDigitColor},
       {"answer after a failed solve, an older solution says wrong", "5", "", true, true, true, "6",
-       false, "", false, Shows::kLarge, kBlack},
+       false, "", false, Shows::kLarge, kGivenDigitColor},
       {"conflicting answer after a failed solve, an older solution says right", "5", "", true, true,
-       true, "5", false, "5", true, Shows::kLarge, kRed},
+       true, "5", false, "5", true, Shows::kLarge, kConflictDigitColor},
       {"right answer beside a wrong one of the same digit", "5", "", true, true, true, "5", true,
-       "5", true, Shows::kLarge, kBlue},
+       "5", true, Shows::kLarge, kRightAnswerColor},
       {"answer before GET", "5", "", true, true, false, "", false, "", false, Shows::kLarge,
-       kBlack},
+       kGivenDigitColor},
       {"conflicting answer before GET", "5", "", true, true, false, "", false, "5", false,
-       Shows::kLarge, kRed},
+       Shows::kLarge, kConflictDigitColor},
       {"answer before GET ignores an old solution", "5", "", true, true, false, "6", true, "",
-       false, Shows::kLarge, kBlack},
+       false, Shows::kLarge, kGivenDigitColor},
       {"given never judged by the solution", "5", "", true, false, true, "6", true, "", false,
-       Shows::kLarge, kBlack},
-      {"given in conflict", "5", "", true, false, true, "5", true, "5", false, Shows::kLarge, kRed},
+       Shows::kLarge, kGivenDigitColor},
+      {"given in conflict", "5", "", true, false, true, "5", true, "5", false, Shows::kLarge,
+       kConflictDigitColor},
       {"given with its own digit as list", "5", "5", true, false, true, "", false, "", false,
-       Shows::kLarge, kBlack},
+       Shows::kLarge, kGivenDigitColor},
       {"fixed cell with a longer list shows its text", "7", "123", true, false, false, "", false,
-       "", false, Shows::kLarge, kBlack},
+       "", false, Shows::kLarge, kGivenDigitColor},
       {"unfixed single written by GET paints small", "5", "5", false, false, true, "5", true, "",
-       false, Shows::kSmall, kBlack},
+       false, Shows::kSmall, kCandidateColor},
       {"candidates stay black where they clash with a peer", "", "15", false, false, true, "",
-       false, "5", false, Shows::kSmall, kBlack},
+       false, "5", false, Shows::kSmall, kCandidateColor},
       {"pencilled candidates before GET", "", "248", false, false, false, "", false, "", false,
-       Shows::kSmall, kBlack},
+       Shows::kSmall, kCandidateColor},
       {"fixed cell with empty text and a list", "", "12", true, false, true, "", false, "", false,
-       Shows::kNothing, kBlack},
+       Shows::kNothing, kGivenDigitColor},
       {"deleted answer in assist mode judged against its solution", "", "3", true, true, true, "4",
-       true, "", false, Shows::kNothing, kRed},
-      {"empty cell", "", "", false, false, false, "", false, "", false, Shows::kNothing, kBlack},
+       true, "", false, Shows::kNothing, kWrongAnswerColor},
+      {"empty cell", "", "", false, false, false, "", false, "", false, Shows::kNothing,
+       kGivenDigitColor},
   };
-  view.rowHeight = 59;
+  view.height = 59;
   const Rect cell{120, 180, 179, 239};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     board = BoardState{};
-    board.candidateFontSize = 15;
-    board.setCells(2, 3, c.text);
-    board.candidates[2][3] = c.list;
+    board.setDigit(2, 3, DigitOfText(c.text));
+    board.candidates[2][3] = DigitSet(c.list);
     board.given[2][3] = c.fixed;
     board.typedAnswer[2][3] = c.answer;
     board.assistMode = c.assist;
@@ -226,7 +216,7 @@ TEST_F(CellPainterTest, ColourAndModeOfEachKindOfCell) {
 
     const Picture p = Paint(2, 3, cell);
     ASSERT_EQ(p.fills.size(), 1u);
-    EXPECT_EQ(p.fills[0].brushColor, kWhite);
+    EXPECT_EQ(p.fills[0].brushColor, kCellBackgroundColor);
     switch (c.shows) {
       case Shows::kNothing:
         EXPECT_TRUE(p.texts.empty());
@@ -247,7 +237,7 @@ TEST_F(CellPainterTest, ColourAndModeOfEachKindOfCell) {
           EXPECT_EQ(p.texts[i].text, std::u16string(1, static_cast<char16_t>(c.list[i])));
           EXPECT_EQ(p.texts[i].fontSize, 15);
           EXPECT_EQ(p.texts[i].fontColor, c.colour);
-          EXPECT_LT(p.texts[i].r.Right - p.texts[i].r.Left, cell.Right - cell.Left);
+          EXPECT_LT(p.texts[i].r.right - p.texts[i].r.left, cell.right - cell.left);
         }
         break;
     }
@@ -263,15 +253,15 @@ TEST_F(CellPainterTest, WrongAnswerBesideARightOneOfTheSameDigitIsRed) {
   board.solutionValid = true;
   const Picture p = Paint(2, 7, Rect{0, 0, 48, 48});
   ASSERT_EQ(p.texts.size(), 1u);
-  EXPECT_EQ(p.texts[0].fontColor, kRed);
+  EXPECT_EQ(p.texts[0].fontColor, kWrongAnswerColor);
 }
 
 TEST_F(CellPainterTest, LargeDigitsFollowTheRowHeightAndCandidatesStayAt15Points) {
   Given(0, 1, "4");
-  board.candidates[1][1] = "4";
+  board.candidates[1][1] = DigitSet("4");
   for (const auto& [rowHeight, points] :
        {std::pair{58, 29}, std::pair{59, 29}, std::pair{20, 10}, std::pair{101, 50}}) {
-    view.rowHeight = rowHeight;
+    view.height = rowHeight;
     const Rect cell{0, 0, rowHeight, rowHeight};
     const Picture large = Paint(0, 1, cell);
     ASSERT_EQ(large.texts.size(), 1u);
@@ -289,7 +279,7 @@ TEST_F(CellPainterTest, BoxLinesRunAlongTheBoxAndBoardEdges) {
   };
   const Rect r{100, 200, 150, 240};
   const auto line = [](int x0, int y0, int x1, int y1) {
-    return LineOp{x0, y0, x1, y1, kBlack, 3};
+    return LineOp{x0, y0, x1, y1, kBoxLineColor, 3};
   };
   const std::vector<Case> cases = {
       {0, 0, {line(100, 200, 100, 240), line(100, 200, 150, 200)}},
@@ -300,20 +290,20 @@ TEST_F(CellPainterTest, BoxLinesRunAlongTheBoxAndBoardEdges) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << c.col << ", " << c.row);
-    canvas.Scramble();
+    canvas.scramble();
     const Picture p = Paint(c.col, c.row, r);
     EXPECT_EQ(p.lines, c.lines);
     // The pen is made black in every call, whether or not a line follows.
-    EXPECT_EQ(canvas.penColor, kBlack);
+    EXPECT_EQ(canvas.penColor, kBoxLineColor);
   }
 }
 
 // Each call sets everything it uses, so what a cell shows does not depend on the cell before.
 TEST_F(CellPainterTest, SettingsLeftByOneCellNeverChangeTheNext) {
-  Answer(3, 3, "7");                // value mode, box lines left and top
-  board.candidates[4][4] = "1379";  // candidate mode, no box lines
-  Given(4, 5, "2");                 // value mode, no box lines
-  board.candidates[3][6] = "5";     // candidate mode, box lines left and top
+  Answer(3, 3, "7");                          // value mode, box lines left and top
+  board.candidates[4][4] = DigitSet("1379");  // candidate mode, no box lines
+  Given(4, 5, "2");                           // value mode, no box lines
+  board.candidates[3][6] = DigitSet("5");     // candidate mode, box lines left and top
   struct Cell {
     int col, row;
     Rect r;
@@ -329,7 +319,7 @@ TEST_F(CellPainterTest, SettingsLeftByOneCellNeverChangeTheNext) {
       SCOPED_TRACE(::testing::Message() << "(" << before.col << ", " << before.row << ") then ("
                                         << after.col << ", " << after.row << ")");
       RecordingCanvas fresh;
-      fresh.Scramble();
+      fresh.scramble();
       paintCell(board, view, fresh, after.col, after.row, after.r, after.selected);
 
       paintCell(board, view, canvas, before.col, before.row, before.r, before.selected);
@@ -339,7 +329,8 @@ TEST_F(CellPainterTest, SettingsLeftByOneCellNeverChangeTheNext) {
       // Candidates are drawn on a solid brush of the cell's own colour, large digits on none.
       EXPECT_EQ(next.texts[0].brushSolid, after.candidates);
       if (after.candidates) {
-        EXPECT_EQ(next.texts[0].brushColor, after.selected ? kSelectionColor : kWhite);
+        EXPECT_EQ(next.texts[0].brushColor,
+                  after.selected ? kSelectedBackgroundColor : kCellBackgroundColor);
       }
     }
   }

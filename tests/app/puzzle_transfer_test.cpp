@@ -21,16 +21,13 @@
 #include "model/puzzle_text.h"
 #include "tests/app/shown_window.h"
 #include "tests/support/board_compare.h"
+#include "tests/support/board_fixtures.h"
 
 namespace kavelt {
 namespace {
 
 using testing::BoardDifference;
 using testing::CopyBoard;
-
-// A uniquely solvable puzzle, row by row, '.' for an empty cell.
-constexpr std::string_view kPuzzle =
-    ".6..3.5....9..4.....4.5.8.6.5.....3...71.....39.......4...8..1.9..7...8..78.4...3";
 
 // The same puzzle as a printed grid: nine lines, '0' for an empty cell, and grid lines.
 constexpr const char* kPrintedGrid =
@@ -125,13 +122,13 @@ class PuzzleTransferTest : public testing::ShownWindowTest {
 };
 
 TEST_F(PuzzleTransferTest, CopyPutsTheBoardOnTheClipboardAsOneLine) {
-  typePuzzle(kPuzzle);
+  typePuzzle(testing::kExpertPuzzle);
   // Pencil marks are not part of the text.
   clickCell(0, 0);
-  click(form->memoModeBox);
+  click(form->memoModeBox());
   type('7');
-  click(form->memoModeBox);
-  ASSERT_EQ(board().candidates[0][0], "7");
+  click(form->memoModeBox());
+  ASSERT_EQ(board().candidates[0][0].text(), "7");
   grid().setFocus();
 
   struct Keys {
@@ -142,19 +139,19 @@ TEST_F(PuzzleTransferTest, CopyPutsTheBoardOnTheClipboardAsOneLine) {
        {Keys{Qt::Key_C, Qt::ControlModifier}, Keys{Qt::Key_Insert, Qt::ControlModifier}}) {
     setClipboard(QStringLiteral("old"));
     press(keys.key, keys.modifiers);
-    EXPECT_EQ(clipboardText().toStdString(), kPuzzle) << keys.key;
+    EXPECT_EQ(clipboardText().toStdString(), testing::kExpertPuzzle) << keys.key;
   }
   // The keys copy wherever the focus is in the window, and change nothing on the board.
-  form->getButton->setFocus();
+  form->getButton()->setFocus();
   setClipboard(QString());
   press(Qt::Key_C, Qt::ControlModifier);
-  EXPECT_EQ(clipboardText().toStdString(), kPuzzle);
-  EXPECT_EQ(board().Cells(1, 0), "6");
+  EXPECT_EQ(clipboardText().toStdString(), testing::kExpertPuzzle);
+  EXPECT_EQ(board().cellText(1, 0), "6");
 
   // After GET the singles it wrote are cell texts, and they are copied too.
-  click(form->clearButton);
+  click(form->clearButton());
   typePuzzle(kEasyPuzzle);
-  click(form->getButton);
+  click(form->getButton());
   ASSERT_TRUE(board().assistMode);
   const std::string withSingles = WithSingles(kEasyPuzzle);
   ASSERT_NE(withSingles, kEasyPuzzle) << "the puzzle has no single to check with";
@@ -174,37 +171,37 @@ TEST_F(PuzzleTransferTest, PasteGivesTheBoardThatTypingGives) {
     bool modesOn;  // memo mode and calculator layout ticked
   };
   const Case cases[] = {
-      {"one line", QString::fromUtf8(kPuzzle.data(), kPuzzle.size()), kPuzzle, Qt::Key_V,
-       Qt::ControlModifier, false},
-      {"printed grid, Shift+Insert", QString::fromUtf8(kPrintedGrid), kPuzzle, Qt::Key_Insert,
-       Qt::ShiftModifier, false},
+      {"one line", QString::fromUtf8(testing::kExpertPuzzle.data(), testing::kExpertPuzzle.size()),
+       testing::kExpertPuzzle, Qt::Key_V, Qt::ControlModifier, false},
+      {"printed grid, Shift+Insert", QString::fromUtf8(kPrintedGrid), testing::kExpertPuzzle,
+       Qt::Key_Insert, Qt::ShiftModifier, false},
       {"one line with memo mode and calculator layout on",
-       QString::fromUtf8(kPuzzle.data(), kPuzzle.size()), kPuzzle, Qt::Key_V, Qt::ControlModifier,
-       true},
+       QString::fromUtf8(testing::kExpertPuzzle.data(), testing::kExpertPuzzle.size()),
+       testing::kExpertPuzzle, Qt::Key_V, Qt::ControlModifier, true},
       {"a clash", QString::fromUtf8(kClash.data(), kClash.size()), kClash, Qt::Key_V,
        Qt::ControlModifier, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     // Something on the board already: an assist pass, an answer and pencil marks.
-    click(form->clearButton);
+    click(form->clearButton());
     typePuzzle(Givens({{0, '1'}, {8, '2'}}));
-    click(form->getButton);
+    click(form->getButton());
     clickCell(4, 0);
     type('3');
     if (c.modesOn) {
-      click(form->calculatorLayoutBox);
-      click(form->memoModeBox);
+      click(form->calculatorLayoutBox());
+      click(form->memoModeBox());
     }
     clickCell(6, 2);
     setClipboard(c.clipboard);
 
     press(c.key, c.modifiers);
 
-    EXPECT_EQ(grid().Col(), 6);
-    EXPECT_EQ(grid().Row(), 2);
-    EXPECT_EQ(form->calculatorLayoutBox->isChecked(), c.modesOn);
-    EXPECT_EQ(form->memoModeBox->isChecked(), c.modesOn);
+    EXPECT_EQ(grid().selectedCol(), 6);
+    EXPECT_EQ(grid().selectedRow(), 2);
+    EXPECT_EQ(form->calculatorLayoutBox()->isChecked(), c.modesOn);
+    EXPECT_EQ(form->memoModeBox()->isChecked(), c.modesOn);
     EXPECT_FALSE(notice().isVisible());
     EXPECT_EQ(clipboardText(), c.clipboard) << "paste leaves the clipboard as it was";
     if (c.puzzle == kClash) {
@@ -217,18 +214,18 @@ TEST_F(PuzzleTransferTest, PasteGivesTheBoardThatTypingGives) {
     CopyBoard(board(), pasted);
 
     // The same puzzle typed in after CLR, with memo mode off while typing.
-    click(form->clearButton);
+    click(form->clearButton());
     if (c.modesOn) {
-      click(form->memoModeBox);
+      click(form->memoModeBox());
     }
     typePuzzle(c.puzzle);
     if (c.modesOn) {
-      click(form->memoModeBox);
+      click(form->memoModeBox());
     }
     EXPECT_EQ(BoardDifference(pasted, board()), "");
     if (c.modesOn) {
-      click(form->calculatorLayoutBox);
-      click(form->memoModeBox);
+      click(form->calculatorLayoutBox());
+      click(form->memoModeBox());
     }
   }
 }
@@ -236,7 +233,7 @@ TEST_F(PuzzleTransferTest, PasteGivesTheBoardThatTypingGives) {
 // Texts that hold no puzzle change nothing on the board and show a notice that says what a
 // puzzle is; the notice leaves the keyboard focus on the board.
 TEST_F(PuzzleTransferTest, MalformedTextLeavesTheBoardAndShowsTheNotice) {
-  const std::string puzzle(kPuzzle);
+  const std::string puzzle(testing::kExpertPuzzle);
   struct Case {
     const char* name;
     QString clipboard;
@@ -250,7 +247,7 @@ TEST_F(PuzzleTransferTest, MalformedTextLeavesTheBoardAndShowsTheNotice) {
       {"10 MB", QString(10 << 20, QLatin1Char('1')), "too long"},
   };
   typePuzzle(Givens({{2, '3'}, {9, '5'}}));
-  click(form->getButton);
+  click(form->getButton());
   clickCell(2, 2);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -266,16 +263,16 @@ TEST_F(PuzzleTransferTest, MalformedTextLeavesTheBoardAndShowsTheNotice) {
     EXPECT_TRUE(notice().text().contains(QLatin1String(c.says))) << notice().text().toStdString();
     EXPECT_TRUE(notice().text().contains(QLatin1String("81 cells")));
     EXPECT_EQ(QApplication::focusWidget(), &grid());
-    EXPECT_EQ(grid().Col(), 2);
-    EXPECT_EQ(grid().Row(), 2);
+    EXPECT_EQ(grid().selectedCol(), 2);
+    EXPECT_EQ(grid().selectedRow(), 2);
   }
   // The notice stands beside the board, within the window, and a puzzle pasted next takes it away.
   EXPECT_TRUE(form->rect().contains(notice().geometry()));
   EXPECT_TRUE(grid().geometry().intersects(notice().geometry()));
-  setClipboard(QString::fromUtf8(kPuzzle.data(), kPuzzle.size()));
+  setClipboard(QString::fromUtf8(testing::kExpertPuzzle.data(), testing::kExpertPuzzle.size()));
   press(Qt::Key_V, Qt::ControlModifier);
   EXPECT_FALSE(notice().isVisible());
-  EXPECT_EQ(PuzzleTextOf(board()), kPuzzle);
+  EXPECT_EQ(PuzzleTextOf(board()), testing::kExpertPuzzle);
 }
 
 TEST_F(PuzzleTransferTest, DroppedTextOrFileIsPastedAndOtherDropsShowTheNotice) {
@@ -289,8 +286,8 @@ TEST_F(PuzzleTransferTest, DroppedTextOrFileIsPastedAndOtherDropsShowTheNotice) 
   };
   const QByteArray grid = QByteArray("\xEF\xBB\xBF") + kPrintedGrid;  // with a byte-order mark
   const QUrl gridFile = writeFile(QStringLiteral("grid.txt"), grid);
-  const QUrl bigFile =
-      writeFile(QStringLiteral("big.txt"), QByteArray(1 << 20, '1') + kPuzzle.data());
+  const QUrl bigFile = writeFile(QStringLiteral("big.txt"),
+                                 QByteArray(1 << 20, '1') + testing::kExpertPuzzle.data());
 
   struct Case {
     const char* name;
@@ -301,7 +298,7 @@ TEST_F(PuzzleTransferTest, DroppedTextOrFileIsPastedAndOtherDropsShowTheNotice) 
   const Case cases[] = {
       {"text", QString::fromUtf8(kClash.data(), kClash.size()), {}, kClash},
       // A file manager offers the file's path as text too: the file's content counts.
-      {"file", gridFile.toLocalFile(), {gridFile}, kPuzzle},
+      {"file", gridFile.toLocalFile(), {gridFile}, testing::kExpertPuzzle},
       {"text that is no puzzle", QStringLiteral("Sudoku!"), {}, {}},
       {"file too large", bigFile.toLocalFile(), {bigFile}, {}},
       {"missing file", QString(), {QUrl::fromLocalFile(dir.filePath("gone.txt"))}, {}},
@@ -309,7 +306,7 @@ TEST_F(PuzzleTransferTest, DroppedTextOrFileIsPastedAndOtherDropsShowTheNotice) 
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    click(form->clearButton);
+    click(form->clearButton());
     typePuzzle(Givens({{40, '4'}}));
     notice().hide();
     BoardState before;

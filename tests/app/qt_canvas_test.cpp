@@ -17,6 +17,7 @@
 #include "view/board_view.h"
 #include "view/candidate_geometry.h"
 #include "view/cell_painter.h"
+#include "view/colors.h"
 
 namespace kavelt {
 namespace {
@@ -40,7 +41,7 @@ const auto* const g_qtEnvironment = ::testing::AddGlobalTestEnvironment(new QtEn
 // A board view whose rows are one test cell high.
 struct View : testing::FakeBoardView {
   static constexpr int kCell = 48;
-  View() { rowHeight = kCell; }
+  View() { height = kCell; }
 };
 
 constexpr int kDpi = 96;
@@ -51,21 +52,23 @@ const QRgb kGridGrey = qRgb(192, 192, 192);
 
 // The colours as they must come out on screen, written independently of the conversion.
 QRgb Rgb(Color c) {
-  switch (c) {
-    case kSelectionColor:
-      return qRgb(176, 224, 255);
-    case kWhite:
-      return qRgb(255, 255, 255);
-    case kBlack:
-      return qRgb(0, 0, 0);
-    case kRed:
-      return qRgb(255, 0, 0);
-    case kBlue:
-      return qRgb(0, 0, 255);
-    default:
-      ADD_FAILURE() << "no screen colour for " << std::hex << c;
-      return 0;
+  if (c == kSelectedBackgroundColor) {
+    return qRgb(176, 224, 255);
   }
+  if (c == kCellBackgroundColor) {
+    return qRgb(255, 255, 255);
+  }
+  if (c == kGivenDigitColor || c == kCandidateColor || c == kBoxLineColor) {
+    return qRgb(0, 0, 0);
+  }
+  if (c == kConflictDigitColor || c == kWrongAnswerColor) {
+    return qRgb(255, 0, 0);
+  }
+  if (c == kRightAnswerColor) {
+    return qRgb(0, 0, 255);
+  }
+  ADD_FAILURE() << "no screen colour for " << std::hex << c;
+  return 0;
 }
 
 // The cell (col, row) of a board with 48-pixel cells and 1-pixel grid lines between them.
@@ -86,8 +89,8 @@ void DrawGridLines(QImage& image) {
   QPainter p(&image);
   for (int k = 0; k < 9; ++k) {
     const Rect r = CellRect(k, k);
-    p.fillRect(QRect(r.Right, kOrigin, 1, 9 * kStep), QColor(kGridGrey));
-    p.fillRect(QRect(kOrigin, r.Bottom, 9 * kStep, 1), QColor(kGridGrey));
+    p.fillRect(QRect(r.right, kOrigin, 1, 9 * kStep), QColor(kGridGrey));
+    p.fillRect(QRect(kOrigin, r.bottom, 9 * kStep, 1), QColor(kGridGrey));
   }
 }
 
@@ -118,8 +121,8 @@ std::vector<Cell> AllCells(int selectedCol = -1, int selectedRow = -1) {
 
 int CountPixels(const QImage& image, const Rect& r, QRgb colour) {
   int n = 0;
-  for (int y = r.Top; y < r.Bottom; ++y) {
-    for (int x = r.Left; x < r.Right; ++x) {
+  for (int y = r.top; y < r.bottom; ++y) {
+    for (int x = r.left; x < r.right; ++x) {
       n += image.pixel(x, y) == colour;
     }
   }
@@ -128,12 +131,12 @@ int CountPixels(const QImage& image, const Rect& r, QRgb colour) {
 
 // The smallest rectangle holding every pixel in r that is not `background`; empty when none.
 Rect Ink(const QImage& image, const Rect& r, QRgb background) {
-  Rect ink{r.Right, r.Bottom, r.Left, r.Top};
-  for (int y = r.Top; y < r.Bottom; ++y) {
-    for (int x = r.Left; x < r.Right; ++x) {
+  Rect ink{r.right, r.bottom, r.left, r.top};
+  for (int y = r.top; y < r.bottom; ++y) {
+    for (int x = r.left; x < r.right; ++x) {
       if (image.pixel(x, y) != background) {
-        ink = {std::min(ink.Left, x), std::min(ink.Top, y), std::max(ink.Right, x + 1),
-               std::max(ink.Bottom, y + 1)};
+        ink = {std::min(ink.left, x), std::min(ink.top, y), std::max(ink.right, x + 1),
+               std::max(ink.bottom, y + 1)};
       }
     }
   }
@@ -141,19 +144,23 @@ Rect Ink(const QImage& image, const Rect& r, QRgb background) {
 }
 
 QRect ToQRect(const Rect& r) {
-  return QRect(r.Left, r.Top, r.Right - r.Left, r.Bottom - r.Top);
+  return QRect(r.left, r.top, r.right - r.left, r.bottom - r.top);
 }
 
 bool IsEmpty(const Rect& r) {
-  return r.Right <= r.Left || r.Bottom <= r.Top;
+  return r.right <= r.left || r.bottom <= r.top;
 }
 
 TEST(QtCanvas, ColoursAreConvertedFromBlueGreenRed) {
-  EXPECT_EQ(ToQColor(kSelectionColor), QColor(176, 224, 255));
-  EXPECT_EQ(ToQColor(kRed), QColor(255, 0, 0));
-  EXPECT_EQ(ToQColor(kBlue), QColor(0, 0, 255));
-  EXPECT_EQ(ToQColor(kWhite), QColor(255, 255, 255));
-  EXPECT_EQ(ToQColor(kBlack), QColor(0, 0, 0));
+  EXPECT_EQ(ToQColor(kSelectedBackgroundColor), QColor(176, 224, 255));
+  EXPECT_EQ(ToQColor(kWrongAnswerColor), QColor(255, 0, 0));
+  EXPECT_EQ(ToQColor(kConflictDigitColor), QColor(255, 0, 0));
+  EXPECT_EQ(ToQColor(kRightAnswerColor), QColor(0, 0, 255));
+  EXPECT_EQ(ToQColor(kCellBackgroundColor), QColor(255, 255, 255));
+  EXPECT_EQ(ToQColor(kGivenDigitColor), QColor(0, 0, 0));
+  EXPECT_EQ(ToQColor(kCandidateColor), QColor(0, 0, 0));
+  EXPECT_EQ(ToQColor(kBoxLineColor), QColor(0, 0, 0));
+  EXPECT_EQ(ToQColor(kGridLineColor), QColor(192, 192, 192));
   EXPECT_EQ(ToQColor(0x00332211), QColor(0x11, 0x22, 0x33));
 }
 
@@ -181,10 +188,10 @@ TEST(QtCanvas, TextIsClippedToItsRectangleAndABrushFillsOnlyBehindIt) {
         canvas.setBrushClear();
       }
       canvas.setFontSize(30);  // 40 pixels
-      canvas.setFontColor(kBlack);
-      canvas.DrawText(u"8", 1, Rect{10, 10, 90, 90});
-      canvas.DrawText(u"8", 1, Rect{40, 92, 50, 98});  // far smaller than the glyph
-      canvas.DrawText(u"8", 0, Rect{0, 0, 9, 9});      // count 0 draws nothing
+      canvas.setFontColor(kGivenDigitColor);
+      canvas.drawText(u"8", 1, Rect{10, 10, 90, 90});
+      canvas.drawText(u"8", 1, Rect{40, 92, 50, 98});  // far smaller than the glyph
+      canvas.drawText(u"8", 0, Rect{0, 0, 9, 9});      // count 0 draws nothing
     }
     EXPECT_GT(CountPixels(image, Rect{10, 10, 90, 90}, qRgb(0, 0, 0)), 20);
     EXPECT_EQ(CountPixels(image, Rect{10, 10, 90, 90}, green) > 0, solid);
@@ -213,13 +220,13 @@ TEST(QtCanvas, BoardOfEmptyCellsShowsBackgroundsAndBoxLinesExactly) {
 
   std::vector<int> lineX, lineY;
   for (const int k : {0, 3, 6}) {
-    lineX.push_back(CellRect(k, 0).Left);
-    lineY.push_back(CellRect(0, k).Top);
+    lineX.push_back(CellRect(k, 0).left);
+    lineY.push_back(CellRect(0, k).top);
   }
-  lineX.push_back(CellRect(8, 0).Right);
-  lineY.push_back(CellRect(0, 8).Bottom);
+  lineX.push_back(CellRect(8, 0).right);
+  lineY.push_back(CellRect(0, 8).bottom);
   const int first = kOrigin - 1;
-  const int last = CellRect(8, 8).Right + 1;
+  const int last = CellRect(8, 8).right + 1;
   const auto onLine = [&](int x, int y) {
     const bool inX = x >= first && x <= last;
     const bool inY = y >= first && y <= last;
@@ -240,9 +247,9 @@ TEST(QtCanvas, BoardOfEmptyCellsShowsBackgroundsAndBoxLinesExactly) {
       QRgb want = qRgb(255, 255, 255);
       if (onLine(x, y)) {
         want = qRgb(0, 0, 0);
-      } else if (x >= selected.Left && x < selected.Right && y >= selected.Top &&
-                 y < selected.Bottom) {
-        want = Rgb(kSelectionColor);
+      } else if (x >= selected.left && x < selected.right && y >= selected.top &&
+                 y < selected.bottom) {
+        want = Rgb(kSelectedBackgroundColor);
       } else if (x >= kOrigin && x < kOrigin + 9 * kStep && y >= kOrigin &&
                  y < kOrigin + 9 * kStep &&
                  ((x - kOrigin) % kStep == View::kCell || (y - kOrigin) % kStep == View::kCell)) {
@@ -278,16 +285,16 @@ TEST(QtCanvas, LargeDigitsShowInTheirColourOnTheCellBackground) {
     Color colour;
   };
   const std::vector<Case> cases = {
-      {"given", false, "", false, kBlack},
-      {"right answer", true, "7", true, kBlue},
-      {"wrong answer", true, "3", false, kRed},
-      {"wrong answer on the selection", true, "3", true, kRed},
+      {"given", false, "", false, kGivenDigitColor},
+      {"right answer", true, "7", true, kRightAnswerColor},
+      {"wrong answer", true, "3", false, kWrongAnswerColor},
+      {"wrong answer on the selection", true, "3", true, kWrongAnswerColor},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     BoardState board;
     board.assistMode = true;
-    board.setCells(4, 4, "7");
+    board.setDigit(4, 4, 7);
     board.given[4][4] = true;
     board.typedAnswer[4][4] = c.answer;
     board.solution[4][4] = c.solved;
@@ -297,24 +304,24 @@ TEST(QtCanvas, LargeDigitsShowInTheirColourOnTheCellBackground) {
     PaintCells(image, board, view, {{4, 4, c.selected}});
 
     const Rect cell = CellRect(4, 4);
-    const QRgb background = Rgb(c.selected ? kSelectionColor : kWhite);
+    const QRgb background = Rgb(c.selected ? kSelectedBackgroundColor : kCellBackgroundColor);
     const Rect ink = Ink(image, cell, background);
     ASSERT_FALSE(IsEmpty(ink));
     // Pure glyph colour exists, the other text colours do not, and the corners keep the
     // background.
     EXPECT_GT(CountPixels(image, cell, Rgb(c.colour)), 15);
-    for (const Color other : {kBlack, kRed, kBlue}) {
+    for (const Color other : {kGivenDigitColor, kWrongAnswerColor, kRightAnswerColor}) {
       if (other != c.colour) {
         EXPECT_EQ(CountPixels(image, cell, Rgb(other)), 0);
       }
     }
     EXPECT_EQ(
-        CountPixels(image, Rect{cell.Left, cell.Top, cell.Left + 6, cell.Top + 6}, background), 36);
+        CountPixels(image, Rect{cell.left, cell.top, cell.left + 6, cell.top + 6}, background), 36);
     // 24 points are 32 pixels: the digit is large, and centred across the cell.
-    EXPECT_GE(ink.Bottom - ink.Top, 18);
-    const int inkCentre2 = ink.Left + ink.Right;
-    const int cellCentre2 = cell.Left + cell.Right;
-    EXPECT_LE(std::abs(inkCentre2 - cellCentre2), 6) << ink.Left << ".." << ink.Right;
+    EXPECT_GE(ink.bottom - ink.top, 18);
+    const int inkCentre2 = ink.left + ink.right;
+    const int cellCentre2 = cell.left + cell.right;
+    EXPECT_LE(std::abs(inkCentre2 - cellCentre2), 6) << ink.left << ".." << ink.right;
     // Nothing outside the cell: this cell has no box lines.
     const int white =
         CountPixels(image, Rect{0, 0, kBoardPixels, kBoardPixels}, qRgb(255, 255, 255));
@@ -331,15 +338,14 @@ TEST(QtCanvas, CandidatesFillOnlyTheirSlots) {
       SCOPED_TRACE(::testing::Message()
                    << "calculatorLayout " << calc << ", selected " << selected);
       BoardState board;
-      board.candidateFontSize = 15;
       board.calculatorLayout = calc;
-      board.candidates[4][4] = "95";
+      board.candidates[4][4] = DigitSet("95");
       const View view;
       QImage image = BlankImage();
       PaintCells(image, board, view, {{4, 4, selected}});
 
       const Rect cell = CellRect(4, 4);
-      const QRgb background = Rgb(selected ? kSelectionColor : kWhite);
+      const QRgb background = Rgb(selected ? kSelectedBackgroundColor : kCellBackgroundColor);
       const CandidateGrid grid = CandidateGridOf(View::kCell, View::kCell);
       int outside = CountPixels(image, cell, background);
       for (int d = 1; d <= 9; ++d) {
@@ -347,7 +353,7 @@ TEST(QtCanvas, CandidatesFillOnlyTheirSlots) {
         const bool listed = d == 5 || d == 9;
         EXPECT_EQ(IsEmpty(Ink(image, slot, background)), !listed) << d;
         if (listed) {
-          EXPECT_GT(CountPixels(image, slot, Rgb(kBlack)), 5) << d;
+          EXPECT_GT(CountPixels(image, slot, Rgb(kCandidateColor)), 5) << d;
         }
         outside -= CountPixels(image, slot, background);
       }
@@ -361,14 +367,13 @@ TEST(QtCanvas, CandidatesFillOnlyTheirSlots) {
 // through a fresh one.
 TEST(QtCanvas, SettingsLeftByOneCellNeverChangeTheNext) {
   BoardState board;
-  board.candidateFontSize = 15;
   board.assistMode = true;
-  board.setCells(3, 3, "7");
+  board.setDigit(3, 3, 7);
   board.given[3][3] = true;
   board.typedAnswer[3][3] = true;
   board.solution[3][3] = "2";
   board.solutionValid = true;
-  board.candidates[4][4] = "1379";
+  board.candidates[4][4] = DigitSet("1379");
   const View view;
   const std::vector<std::pair<Cell, Cell>> pairs = {
       {{3, 3, false}, {4, 4, true}},  // value cell, then candidates

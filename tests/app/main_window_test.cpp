@@ -30,14 +30,11 @@
 #include "model/rules.h"
 #include "model/solver.h"
 #include "tests/app/shown_window.h"
+#include "tests/support/board_fixtures.h"
+#include "view/cell_painter.h"
 
 namespace kavelt {
 namespace {
-
-// A uniquely solvable puzzle (the first of the qqwing expert set in data/puzzles), row by row,
-// '.' for an empty cell.
-constexpr std::string_view kPuzzle =
-    ".6..3.5....9..4.....4.5.8.6.5.....3...71.....39.......4...8..1.9..7...8..78.4...3";
 
 // The shown window of the shared fixture, with the pixel counts that the painting tests need.
 class WindowTest : public kavelt::testing::ShownWindowTest {
@@ -64,8 +61,8 @@ TEST_F(WindowTest, StartsWithAnEmptyBoardInEntryMode) {
   const BoardState& state = board();
   for (int c = 0; c < 9; ++c) {
     for (int r = 0; r < 9; ++r) {
-      EXPECT_EQ(state.Cells(c, r), "");
-      EXPECT_EQ(state.candidates[c][r], "");
+      EXPECT_EQ(state.cellText(c, r), "");
+      EXPECT_EQ(state.candidates[c][r].text(), "");
       EXPECT_FALSE(state.given[c][r]);
       EXPECT_FALSE(state.typedAnswer[c][r]);
       EXPECT_EQ(state.solution[c][r], "");
@@ -74,7 +71,7 @@ TEST_F(WindowTest, StartsWithAnEmptyBoardInEntryMode) {
   EXPECT_FALSE(state.assistMode);
   EXPECT_FALSE(state.memoMode);
   EXPECT_FALSE(state.calculatorLayout);
-  EXPECT_EQ(state.candidateFontSize, 15);
+  EXPECT_EQ(kCandidateFontPoints, 15);
 }
 
 TEST_F(WindowTest, WindowIsStayOnTopWithMinimizeButNoMaximize) {
@@ -85,9 +82,9 @@ TEST_F(WindowTest, WindowIsStayOnTopWithMinimizeButNoMaximize) {
   EXPECT_FALSE(flags.testFlag(Qt::WindowMaximizeButtonHint));
   EXPECT_TRUE(flags.testFlag(Qt::WindowCloseButtonHint));
   // The left column reads GET, CLR, up-up, up, END, then the two check boxes, top to bottom.
-  const QWidget* column[] = {form->getButton,  form->clearButton, form->upTwiceButton,
-                             form->upButton,   form->endButton,   form->calculatorLayoutBox,
-                             form->memoModeBox};
+  const QWidget* column[] = {form->getButton(),  form->clearButton(), form->upTwiceButton(),
+                             form->upButton(),   form->endButton(),   form->calculatorLayoutBox(),
+                             form->memoModeBox()};
   for (std::size_t i = 1; i < std::size(column); ++i) {
     EXPECT_LT(column[i - 1]->geometry().bottom(), column[i]->geometry().top()) << i;
   }
@@ -96,8 +93,8 @@ TEST_F(WindowTest, WindowIsStayOnTopWithMinimizeButNoMaximize) {
   form->setWindowState(Qt::WindowMaximized);
   QTest::qWait(50);
   EXPECT_FALSE(form->isMaximized());
-  EXPECT_LE(form->Width(), 1200);
-  EXPECT_LE(form->Height(), 1000);
+  EXPECT_LE(form->outerWidth(), 1200);
+  EXPECT_LE(form->outerHeight(), 1000);
 }
 
 // Captions, places, sizes (96-dpi design pixels at device pixel ratio 1) and fonts of the controls.
@@ -109,57 +106,57 @@ TEST_F(WindowTest, ControlsHaveTheirCaptionsPlacesAndFonts) {
     int fontPixels;
   };
   const Control controls[] = {
-      {form->getButton, "GET", {12, 2, 116, 40}, 11},
-      {form->endButton, "END", {28, 324, 74, 36}, 11},
-      {form->upButton, "↑", {41, 229, 48, 46}, 11},
-      {form->upTwiceButton, "↑↑", {41, 149, 48, 46}, 11},
-      {form->clearButton, "CLR", {9, 81, 116, 40}, 11},
-      {form->calculatorLayoutBox, "Calculator layout", {9, 383, 116, 17}, 13},
-      {form->memoModeBox, "memoMode(ﾒﾓ)", {9, 406, 114, 17}, 13},
+      {form->getButton(), "GET", {12, 2, 116, 40}, 11},
+      {form->endButton(), "END", {28, 324, 74, 36}, 11},
+      {form->upButton(), "↑", {41, 229, 48, 46}, 11},
+      {form->upTwiceButton(), "↑↑", {41, 149, 48, 46}, 11},
+      {form->clearButton(), "CLR", {9, 81, 116, 40}, 11},
+      {form->calculatorLayoutBox(), "Calculator layout", {9, 383, 116, 17}, 13},
+      {form->memoModeBox(), "memoMode(ﾒﾓ)", {9, 406, 114, 17}, 13},
   };
   for (const Control& c : controls) {
     SCOPED_TRACE(c.caption);
     EXPECT_EQ(c.button->text(), QString::fromUtf8(c.caption));
-    EXPECT_EQ(c.button->parentWidget(), form->commandColumn);
+    EXPECT_EQ(c.button->parentWidget(), form->commandColumn());
     EXPECT_EQ(c.button->geometry(), c.geometry);
     EXPECT_EQ(c.button->font().pixelSize(), c.fontPixels);
     EXPECT_FALSE(c.button->isChecked());
   }
   // The left column down to the strip, the strip across the bottom, the board in the rest.
   const QSize client = form->size();
-  EXPECT_EQ(form->commandColumn->geometry(), QRect(0, 0, 134, client.height() - 24));
-  EXPECT_EQ(form->dragStrip->geometry(), QRect(0, client.height() - 24, client.width(), 24));
-  EXPECT_EQ(form->boardWidget->geometry(),
+  EXPECT_EQ(form->commandColumn()->geometry(), QRect(0, 0, 134, client.height() - 24));
+  EXPECT_EQ(form->dragStrip()->geometry(), QRect(0, client.height() - 24, client.width(), 24));
+  EXPECT_EQ(form->boardWidget()->geometry(),
             QRect(134, 0, client.width() - 134, client.height() - 24));
   EXPECT_EQ(form->font().pixelSize(), 11);
-  EXPECT_EQ(form->boardWidget->font().pixelSize(), 32);
-  EXPECT_EQ(form->dragStrip->font().pixelSize(), 11);
-  EXPECT_TRUE(form->dragStrip->font().italic());
-  EXPECT_FALSE(form->dragStrip->text().isEmpty());
+  EXPECT_EQ(form->boardWidget()->font().pixelSize(), 32);
+  EXPECT_EQ(form->dragStrip()->font().pixelSize(), 11);
+  EXPECT_TRUE(form->dragStrip()->font().italic());
+  EXPECT_FALSE(form->dragStrip()->text().isEmpty());
   // The strip's text is centred until the window is first shown, then left-justified.
-  EXPECT_EQ(form->dragStrip->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignLeft);
+  EXPECT_EQ(form->dragStrip()->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignLeft);
   const MainWindow hidden;
-  EXPECT_EQ(hidden.dragStrip->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignHCenter);
+  EXPECT_EQ(hidden.dragStrip()->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignHCenter);
   EXPECT_EQ(hidden.size(), QSize(579, 470));
 }
 
 TEST_F(WindowTest, TabVisitsTheControlsInOrderAndWraps) {
-  ASSERT_EQ(QApplication::focusWidget(), form->boardWidget);
-  const QWidget* order[] = {form->getButton,     form->endButton,   form->upButton,
-                            form->upTwiceButton, form->clearButton, form->calculatorLayoutBox,
-                            form->memoModeBox,   form->boardWidget, form->getButton};
+  ASSERT_EQ(QApplication::focusWidget(), form->boardWidget());
+  const QWidget* order[] = {form->getButton(),     form->endButton(),   form->upButton(),
+                            form->upTwiceButton(), form->clearButton(), form->calculatorLayoutBox(),
+                            form->memoModeBox(),   form->boardWidget(), form->getButton()};
   for (const QWidget* next : order) {
     press(Qt::Key_Tab);
     EXPECT_EQ(QApplication::focusWidget(), next) << next->objectName().toStdString();
   }
   press(Qt::Key_Backtab, Qt::ShiftModifier);
-  EXPECT_EQ(QApplication::focusWidget(), form->boardWidget);
-  EXPECT_EQ(form->dragStrip->focusPolicy(), Qt::NoFocus);
-  EXPECT_EQ(form->commandColumn->focusPolicy(), Qt::NoFocus);
+  EXPECT_EQ(QApplication::focusWidget(), form->boardWidget());
+  EXPECT_EQ(form->dragStrip()->focusPolicy(), Qt::NoFocus);
+  EXPECT_EQ(form->commandColumn()->focusPolicy(), Qt::NoFocus);
   // Tab typed on the board changes no cell.
   for (int c = 0; c < 9; ++c) {
     for (int r = 0; r < 9; ++r) {
-      EXPECT_EQ(board().Cells(c, r), "");
+      EXPECT_EQ(board().cellText(c, r), "");
     }
   }
 }
@@ -167,64 +164,64 @@ TEST_F(WindowTest, TabVisitsTheControlsInOrderAndWraps) {
 TEST_F(WindowTest, DigitsEnterOrPencilAtTheSelectedCell) {
   clickCell(2, 3);
   type('5');
-  EXPECT_EQ(board().Cells(2, 3), "5");
+  EXPECT_EQ(board().cellText(2, 3), "5");
   EXPECT_TRUE(board().given[2][3]);
   EXPECT_TRUE(board().typedAnswer[2][3]);
   clickCell(4, 4);
   type('0');
   type('a');
   press(Qt::Key_Space);
-  EXPECT_EQ(board().Cells(4, 4), "");
+  EXPECT_EQ(board().cellText(4, 4), "");
   // A digit held with Ctrl or Alt is a shortcut and enters nothing.
   for (const Qt::KeyboardModifiers held :
        {Qt::KeyboardModifiers(Qt::ControlModifier), Qt::KeyboardModifiers(Qt::AltModifier),
         Qt::ControlModifier | Qt::KeypadModifier}) {
     QTest::keyClick(form->windowHandle(), Qt::Key_6, held);
-    EXPECT_EQ(board().Cells(4, 4), "") << held.toInt();
+    EXPECT_EQ(board().cellText(4, 4), "") << held.toInt();
     EXPECT_FALSE(board().given[4][4]) << held.toInt();
   }
   // Keypad digits act as the digit keys.
   QTest::keyClick(form->windowHandle(), Qt::Key_7, Qt::KeypadModifier);
-  EXPECT_EQ(board().Cells(4, 4), "7");
+  EXPECT_EQ(board().cellText(4, 4), "7");
 
   // Ticking memo mode hands the focus back to the board, so typing goes on at (4, 5).
   clickCell(4, 5);
-  click(form->memoModeBox);
+  click(form->memoModeBox());
   ASSERT_TRUE(board().memoMode);
-  EXPECT_EQ(QApplication::focusWidget(), form->boardWidget);
+  EXPECT_EQ(QApplication::focusWidget(), form->boardWidget());
   type('3');
   type('7');
-  EXPECT_EQ(board().candidates[4][5], "37");
+  EXPECT_EQ(board().candidates[4][5].text(), "37");
   type('3');
-  EXPECT_EQ(board().candidates[4][5], "7");
-  EXPECT_EQ(board().Cells(4, 5), "");
+  EXPECT_EQ(board().candidates[4][5].text(), "7");
+  EXPECT_EQ(board().cellText(4, 5), "");
 }
 
 TEST_F(WindowTest, ArrowsAndEnterMoveTheSelectionWithinTheBoard) {
-  EXPECT_EQ(grid().Col(), 0);
-  EXPECT_EQ(grid().Row(), 0);
+  EXPECT_EQ(grid().selectedCol(), 0);
+  EXPECT_EQ(grid().selectedRow(), 0);
   press(Qt::Key_Left);
   press(Qt::Key_Up);
-  EXPECT_EQ(grid().Col(), 0);
-  EXPECT_EQ(grid().Row(), 0);
+  EXPECT_EQ(grid().selectedCol(), 0);
+  EXPECT_EQ(grid().selectedRow(), 0);
   press(Qt::Key_Right);
   press(Qt::Key_Down);
   press(Qt::Key_Down);
-  EXPECT_EQ(grid().Col(), 1);
-  EXPECT_EQ(grid().Row(), 2);
+  EXPECT_EQ(grid().selectedCol(), 1);
+  EXPECT_EQ(grid().selectedRow(), 2);
 
   clickCell(8, 7);
   press(Qt::Key_Return);
-  EXPECT_EQ(grid().Col(), 8);
-  EXPECT_EQ(grid().Row(), 8);
+  EXPECT_EQ(grid().selectedCol(), 8);
+  EXPECT_EQ(grid().selectedRow(), 8);
   // In the last row Enter moves nothing and does not wrap; Right and Down stay at the edge.
   press(Qt::Key_Return);
   press(Qt::Key_Enter, Qt::KeypadModifier);
   press(Qt::Key_Right);
   press(Qt::Key_Down);
-  EXPECT_EQ(grid().Col(), 8);
-  EXPECT_EQ(grid().Row(), 8);
-  EXPECT_EQ(board().Cells(8, 8), "");
+  EXPECT_EQ(grid().selectedCol(), 8);
+  EXPECT_EQ(grid().selectedRow(), 8);
+  EXPECT_EQ(board().cellText(8, 8), "");
 }
 
 TEST_F(WindowTest, DeleteEmptiesTheTextWhileBackspaceClearsTheCell) {
@@ -233,44 +230,44 @@ TEST_F(WindowTest, DeleteEmptiesTheTextWhileBackspaceClearsTheCell) {
     clickCell(0, r);
     type(static_cast<char>('0' + r));
   }
-  click(form->getButton);
+  click(form->getButton());
   ASSERT_TRUE(board().assistMode);
-  ASSERT_EQ(board().Cells(0, 0), "9");
-  ASSERT_EQ(board().candidates[0][0], "9");
+  ASSERT_EQ(board().cellText(0, 0), "9");
+  ASSERT_EQ(board().candidates[0][0].text(), "9");
   clickCell(0, 0);
   press(Qt::Key_Delete);
-  EXPECT_EQ(board().Cells(0, 0), "");
-  EXPECT_EQ(board().candidates[0][0], "9") << "Delete keeps the candidate list";
+  EXPECT_EQ(board().cellText(0, 0), "");
+  EXPECT_EQ(board().candidates[0][0].text(), "9") << "Delete keeps the candidate list";
   EXPECT_FALSE(board().given[0][0]);
 
   // A typed answer keeps its flags, and its peers get nothing back. Row r holds its digit r in
   // column 0, so (4, 3) lacks 3 and, once 5 is typed into (4, 4), 5.
   clickCell(4, 4);
   type('5');
-  ASSERT_EQ(board().candidates[4][3], "1246789");
+  ASSERT_EQ(board().candidates[4][3].text(), "1246789");
   press(Qt::Key_Delete);
-  EXPECT_EQ(board().Cells(4, 4), "");
+  EXPECT_EQ(board().cellText(4, 4), "");
   EXPECT_TRUE(board().given[4][4]);
   EXPECT_TRUE(board().typedAnswer[4][4]);
-  EXPECT_EQ(board().candidates[4][3], "1246789");  // no candidate upkeep on Delete
+  EXPECT_EQ(board().candidates[4][3].text(), "1246789");  // no candidate upkeep on Delete
 
   press(Qt::Key_Backspace);
   EXPECT_FALSE(board().given[4][4]);
   EXPECT_FALSE(board().typedAnswer[4][4]);
-  EXPECT_EQ(board().candidates[4][4], "12356789");
-  EXPECT_EQ(board().candidates[4][3], "12456789");
+  EXPECT_EQ(board().candidates[4][4].text(), "12356789");
+  EXPECT_EQ(board().candidates[4][3].text(), "12456789");
 }
 
 TEST_F(WindowTest, ClrEmptiesTheBoardAndEndsAssistMode) {
-  typePuzzle(kPuzzle);
-  click(form->getButton);
+  typePuzzle(testing::kExpertPuzzle);
+  click(form->getButton());
   ASSERT_TRUE(board().assistMode);
-  click(form->clearButton);
+  click(form->clearButton());
   EXPECT_FALSE(board().assistMode);
   for (int c = 0; c < 9; ++c) {
     for (int r = 0; r < 9; ++r) {
-      EXPECT_EQ(board().Cells(c, r), "");
-      EXPECT_EQ(board().candidates[c][r], "");
+      EXPECT_EQ(board().cellText(c, r), "");
+      EXPECT_EQ(board().candidates[c][r].text(), "");
       EXPECT_FALSE(board().given[c][r]);
     }
   }
@@ -306,7 +303,7 @@ TEST_F(WindowTest, UnsolvableBoardShowsAPlainBoxInFrontUnderTheBusyCursor) {
     box->button(QMessageBox::Ok)->click();
   });
   boxWatch.start(0);
-  click(form->getButton);
+  click(form->getButton());
   EXPECT_TRUE(seen);
   EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
   EXPECT_TRUE(board().assistMode);
@@ -388,9 +385,9 @@ TEST_F(WindowTest, ASlowSolveKeepsPaintingAndHoldsInputUntilThePassEnds) {
       QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &dropped, Qt::LeftButton, Qt::NoModifier);
       QCoreApplication::sendEvent(&grid(), &drop);
       seen.dropAccepted = enter.isAccepted() || drop.isAccepted();
-      form->clearButton->click();
-      form->getButton->click();
-      seen.cellAfterCommands = board().Cells(0, 0);
+      form->clearButton()->click();
+      form->getButton()->click();
+      seen.cellAfterCommands = board().cellText(0, 0);
       return;
     }
     if (++seen.turnsSinceInput < 5 || counter.paints == seen.paintsAtInput) {
@@ -400,13 +397,13 @@ TEST_F(WindowTest, ASlowSolveKeepsPaintingAndHoldsInputUntilThePassEnds) {
     const QCursor* cursor = QGuiApplication::overrideCursor();
     seen.cursor = cursor != nullptr ? cursor->shape() : Qt::ArrowCursor;
     seen.assistMode = board().assistMode;
-    seen.col = grid().Col();
-    seen.row = grid().Row();
-    seen.cell = board().Cells(4, 4);
+    seen.col = grid().selectedCol();
+    seen.row = grid().selectedRow();
+    seen.cell = board().cellText(4, 4);
     letGo.release();
   });
   duringPass.start(0);
-  click(form->getButton);
+  click(form->getButton());
   duringPass.stop();
   letGo.release();
 
@@ -425,25 +422,25 @@ TEST_F(WindowTest, ASlowSolveKeepsPaintingAndHoldsInputUntilThePassEnds) {
   EXPECT_TRUE(board().given[0][0]);
   EXPECT_EQ(board().solution[0][0], "5");
   EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
-  EXPECT_EQ(board().Cells(4, 4), "");
+  EXPECT_EQ(board().cellText(4, 4), "");
 
-  EXPECT_TRUE(QTest::qWaitFor([&] { return !board().Cells(4, 4).empty(); }, 10000));
-  EXPECT_EQ(grid().Col(), 4);
-  EXPECT_EQ(grid().Row(), 4);
-  EXPECT_EQ(board().Cells(4, 4), "7");
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !board().cellText(4, 4).empty(); }, 10000));
+  EXPECT_EQ(grid().selectedCol(), 4);
+  EXPECT_EQ(grid().selectedRow(), 4);
+  EXPECT_EQ(board().cellText(4, 4), "7");
   EXPECT_TRUE(board().typedAnswer[4][4]);  // typed after the pass: an answer, not a given
-  EXPECT_EQ(board().candidates[4][3].find('7'), std::string::npos);
+  EXPECT_EQ(board().candidates[4][3].text().find('7'), std::string::npos);
 }
 
 TEST_F(WindowTest, UpButtonsMoveTheWindowUpWithoutLimit) {
-  ASSERT_EQ(form->Top(), 0);
+  ASSERT_EQ(form->outerTop(), 0);
   const QSize size = form->size();
-  click(form->upButton);
-  EXPECT_EQ(form->Top(), -100);
-  click(form->upTwiceButton);
-  click(form->upTwiceButton);
-  EXPECT_EQ(form->Top(), -500);
-  EXPECT_EQ(form->Left(), 0);
+  click(form->upButton());
+  EXPECT_EQ(form->outerTop(), -100);
+  click(form->upTwiceButton());
+  click(form->upTwiceButton());
+  EXPECT_EQ(form->outerTop(), -500);
+  EXPECT_EQ(form->outerLeft(), 0);
   EXPECT_EQ(form->size(), size);
   // Dragging by the strip needs a window manager: the end-to-end test drag_strip holds it, for
   // the left button and the right one.
@@ -460,8 +457,8 @@ TEST_F(WindowTest, CellsFitTheBoardClientArea) {
     form->resize(form->width() + c.client - now.width(), form->height() + c.client - now.height());
     ASSERT_EQ(grid().contentsRect().width(), c.client);
     ASSERT_EQ(grid().contentsRect().height(), c.client);
-    EXPECT_EQ(grid().DefaultColWidth(), c.cell) << c.client;
-    EXPECT_EQ(grid().DefaultRowHeight(), c.cell) << c.client;
+    EXPECT_EQ(grid().colWidth(), c.cell) << c.client;
+    EXPECT_EQ(grid().rowHeight(), c.cell) << c.client;
     EXPECT_EQ(c.client - (grid().cellRect(8, 8).right() + 1), c.free) << c.client;
   }
 }
@@ -477,21 +474,21 @@ TEST_F(WindowTest, ShrinkingStopsAtTheDesignSize) {
     form->resize(asked);
     EXPECT_EQ(form->size(), got) << asked.width() << "x" << asked.height();
   }
-  form->setHeight(100);
-  form->setWidth(100);
+  form->setOuterHeight(100);
+  form->setOuterWidth(100);
   ASSERT_EQ(form->size(), QSize(579, 470));
-  for (QWidget* control : form->commandColumn->findChildren<QWidget*>()) {
-    EXPECT_TRUE(form->commandColumn->contentsRect().contains(control->geometry()))
+  for (QWidget* control : form->commandColumn()->findChildren<QWidget*>()) {
+    EXPECT_TRUE(form->commandColumn()->contentsRect().contains(control->geometry()))
         << control->metaObject()->className();
   }
   const QRect client = grid().contentsRect();
-  EXPECT_EQ(grid().DefaultColWidth(), (client.width() - 10) / 9);
-  EXPECT_EQ(grid().DefaultRowHeight(), (client.height() - 10) / 9);
+  EXPECT_EQ(grid().colWidth(), (client.width() - 10) / 9);
+  EXPECT_EQ(grid().rowHeight(), (client.height() - 10) / 9);
   EXPECT_LT(grid().cellRect(8, 8).right(), client.width());
   EXPECT_LT(grid().cellRect(8, 8).bottom(), client.height());
   // The 15-point candidates still fit their slots: a slot is a third of the cell, less margins.
-  EXPECT_GE(grid().DefaultColWidth(), 47);
-  EXPECT_GE(grid().DefaultRowHeight(), 47);
+  EXPECT_GE(grid().colWidth(), 47);
+  EXPECT_GE(grid().rowHeight(), 47);
 }
 
 TEST_F(WindowTest, OnlyTooTallOrTooWideWindowsAreBroughtBack) {
@@ -505,11 +502,11 @@ TEST_F(WindowTest, OnlyTooTallOrTooWideWindowsAreBroughtBack) {
   };
   for (const Case& c : cases) {
     form->resize(c.width, c.height);
-    EXPECT_EQ(form->Width(), c.wantWidth) << c.width << "x" << c.height;
-    EXPECT_EQ(form->Height(), c.wantHeight) << c.width << "x" << c.height;
+    EXPECT_EQ(form->outerWidth(), c.wantWidth) << c.width << "x" << c.height;
+    EXPECT_EQ(form->outerHeight(), c.wantHeight) << c.width << "x" << c.height;
     // The nested resize fitted the cells to the final size.
-    EXPECT_EQ(grid().DefaultColWidth(), (grid().contentsRect().width() - 10) / 9);
-    EXPECT_EQ(grid().DefaultRowHeight(), (grid().contentsRect().height() - 10) / 9);
+    EXPECT_EQ(grid().colWidth(), (grid().contentsRect().width() - 10) / 9);
+    EXPECT_EQ(grid().rowHeight(), (grid().contentsRect().height() - 10) / 9);
   }
 }
 
@@ -531,8 +528,8 @@ TEST_F(WindowTest, ConflictBeforeGetIsRedOtherDigitsBlack) {
 TEST_F(WindowTest, TheSelectedCellStaysMarkedWhenTheBoardLosesTheFocus) {
   const QColor selection(176, 224, 255);
   clickCell(6, 2);
-  click(form->clearButton);
-  ASSERT_NE(QApplication::focusWidget(), form->boardWidget);
+  click(form->clearButton());
+  ASSERT_NE(QApplication::focusWidget(), form->boardWidget());
   EXPECT_GT(countInCell(6, 2, selection), 0);
   EXPECT_EQ(countInCell(0, 0, selection), 0);
   // The arrows still move it once the board has the focus again.
@@ -543,9 +540,9 @@ TEST_F(WindowTest, TheSelectedCellStaysMarkedWhenTheBoardLosesTheFocus) {
 }
 
 TEST_F(WindowTest, AfterGetARightAnswerIsBlueAndAWrongOneRed) {
-  const std::string_view puzzle = kPuzzle;
+  const std::string_view puzzle = testing::kExpertPuzzle;
   typePuzzle(puzzle);
-  click(form->getButton);
+  click(form->getButton());
   ASSERT_TRUE(board().assistMode);
 
   // Two cells that are still empty after the pass.
@@ -553,7 +550,7 @@ TEST_F(WindowTest, AfterGetARightAnswerIsBlueAndAWrongOneRed) {
   int cols[2] = {};
   int rows[2] = {};
   for (int k = 0; k < 81 && found < 2; ++k) {
-    if (board().Cells(k % 9, k / 9).empty()) {
+    if (board().cellText(k % 9, k / 9).empty()) {
       cols[found] = k % 9;
       rows[found] = k / 9;
       ++found;
@@ -580,12 +577,12 @@ TEST_F(WindowTest, AfterGetARightAnswerIsBlueAndAWrongOneRed) {
 TEST_F(WindowTest, AfterAFailedGetAnswersAreJudgedOnlyByConflicts) {
   for (const bool earlierSuccess : {false, true}) {
     SCOPED_TRACE(earlierSuccess ? "after a solved puzzle and CLR" : "no solve ever succeeded");
-    click(form->clearButton);
+    click(form->clearButton());
     if (earlierSuccess) {
-      typePuzzle(kPuzzle);
-      click(form->getButton);
+      typePuzzle(testing::kExpertPuzzle);
+      click(form->getButton());
       ASSERT_NE(board().solution[6][6], "");
-      click(form->clearButton);
+      click(form->clearButton());
     }
     // Column 0 holds 1..8 below (0, 0) and row 0 holds 9: (0, 0) has no candidate left.
     for (int r = 1; r <= 8; ++r) {
@@ -601,14 +598,14 @@ TEST_F(WindowTest, AfterAFailedGetAnswersAreJudgedOnlyByConflicts) {
       messageShown = true;
       box->button(QMessageBox::Ok)->click();
     });
-    click(form->getButton);
+    click(form->getButton());
     ASSERT_TRUE(messageShown);
     ASSERT_TRUE(board().assistMode);
 
     // (5, 5) repeats the 5 of (0, 5); (6, 6) gets a digit that clashes with nothing and that
     // the earlier puzzle's solution, if any, has not there.
-    ASSERT_EQ(board().Cells(5, 5), "");
-    ASSERT_EQ(board().Cells(6, 6), "");
+    ASSERT_EQ(board().cellText(5, 5), "");
+    ASSERT_EQ(board().cellText(6, 6), "");
     clickCell(5, 5);
     type('5');
     const char quiet = board().solution[6][6] == "1" ? '2' : '1';
@@ -626,11 +623,11 @@ TEST_F(WindowTest, AfterAFailedGetAnswersAreJudgedOnlyByConflicts) {
 
 TEST_F(WindowTest, CandidatesSitInTheirSlotsInBothLayouts) {
   clickCell(4, 4);
-  click(form->memoModeBox);
+  click(form->memoModeBox());
   type('1');
   type('9');
   clickCell(0, 0);
-  ASSERT_EQ(board().candidates[4][4], "19");
+  ASSERT_EQ(board().candidates[4][4].text(), "19");
 
   // The mini-grid's slots, a few pixels inside their edges (the exact edges are the painter's).
   const QRect cell = cellInside(4, 4);
@@ -648,7 +645,7 @@ TEST_F(WindowTest, CandidatesSitInTheirSlotsInBothLayouts) {
   EXPECT_EQ(darkPixels(slot(2, 0)), 0);
   EXPECT_EQ(darkPixels(slot(1, 1)), 0);
 
-  click(form->calculatorLayoutBox);  // calculator layout: 7 8 9 on top
+  click(form->calculatorLayoutBox());  // calculator layout: 7 8 9 on top
   ASSERT_TRUE(board().calculatorLayout);
   EXPECT_GT(darkPixels(slot(0, 2)), 0);  // 1 bottom left
   EXPECT_GT(darkPixels(slot(2, 0)), 0);  // 9 top right
@@ -660,8 +657,8 @@ TEST(WindowEnd, EndLeavesTheEventLoopWithStatusZero) {
   MainWindow form;
   form.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
-  form.board().setCells(0, 0, "5");
-  QTimer::singleShot(0, &form, [&] { QTest::mouseClick(form.endButton, Qt::LeftButton); });
+  form.board().setDigit(0, 0, 5);
+  QTimer::singleShot(0, &form, [&] { QTest::mouseClick(form.endButton(), Qt::LeftButton); });
   QTimer watchdog;
   watchdog.setSingleShot(true);
   QObject::connect(&watchdog, &QTimer::timeout, [] { QCoreApplication::exit(7); });
@@ -713,20 +710,19 @@ TEST(StartSize, FollowsTheVirtualScreenHeight) {
   ASSERT_EQ(VirtualScreenHeight(), layout->virtualHeight);
 
   MainWindow form;
-  EXPECT_EQ(form.startScale, 0);
+  EXPECT_EQ(form.startScale(), 0);
   form.move(300, 200);
   form.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
-  EXPECT_EQ(form.startScale, layout->ritu);
-  EXPECT_EQ(form.Height(), layout->height);
-  EXPECT_EQ(form.Width(), layout->width);
-  EXPECT_EQ(form.Left(), 0);
-  EXPECT_EQ(form.Top(), 0);
+  EXPECT_EQ(form.startScale(), layout->ritu);
+  EXPECT_EQ(form.outerHeight(), layout->height);
+  EXPECT_EQ(form.outerWidth(), layout->width);
+  EXPECT_EQ(form.outerLeft(), 0);
+  EXPECT_EQ(form.outerTop(), 0);
   // The cells were fitted to the final size.
-  EXPECT_EQ(form.boardWidget->DefaultColWidth(),
-            (form.boardWidget->contentsRect().width() - 10) / 9);
-  EXPECT_EQ(form.boardWidget->DefaultRowHeight(),
-            (form.boardWidget->contentsRect().height() - 10) / 9);
+  EXPECT_EQ(form.boardWidget()->colWidth(), (form.boardWidget()->contentsRect().width() - 10) / 9);
+  EXPECT_EQ(form.boardWidget()->rowHeight(),
+            (form.boardWidget()->contentsRect().height() - 10) / 9);
 }
 
 // Where a device-pixel measure is a whole number of logical pixels the window covers exactly that
@@ -760,36 +756,35 @@ TEST(DisplayScale, WindowMeasuresAreExactInDevicePixels) {
     return std::array<double, 4>{outer.left() * ratio, outer.top() * ratio, outer.width() * ratio,
                                  outer.height() * ratio};
   };
-  const int startWidth = static_cast<int>(form.startScale * 700);
-  const int startHeight = static_cast<int>(form.startScale * 600);
-  ASSERT_EQ(form.Width(), startWidth);
-  ASSERT_EQ(form.Height(), startHeight);
+  const int startWidth = static_cast<int>(form.startScale() * 700);
+  const int startHeight = static_cast<int>(form.startScale() * 600);
+  ASSERT_EQ(form.outerWidth(), startWidth);
+  ASSERT_EQ(form.outerHeight(), startHeight);
   ExpectCovers(covered()[2], startWidth, ratio, true, "start width");
   ExpectCovers(covered()[3], startHeight, ratio, true, "start height");
 
-  QTest::mouseClick(form.upButton, Qt::LeftButton);
-  EXPECT_EQ(form.Top(), -100);
+  QTest::mouseClick(form.upButton(), Qt::LeftButton);
+  EXPECT_EQ(form.outerTop(), -100);
   ExpectCovers(covered()[1], -100, ratio, false, "after up");
-  QTest::mouseClick(form.upTwiceButton, Qt::LeftButton);
-  QTest::mouseClick(form.upTwiceButton, Qt::LeftButton);
-  EXPECT_EQ(form.Top(), -500);
+  QTest::mouseClick(form.upTwiceButton(), Qt::LeftButton);
+  QTest::mouseClick(form.upTwiceButton(), Qt::LeftButton);
+  EXPECT_EQ(form.outerTop(), -500);
   ExpectCovers(covered()[1], -500, ratio, false, "after up-up twice");
   for (int i = 0; i < 10; ++i) {
-    QTest::mouseClick(form.upButton, Qt::LeftButton);
+    QTest::mouseClick(form.upButton(), Qt::LeftButton);
   }
-  EXPECT_EQ(form.Top(), -1500);
+  EXPECT_EQ(form.outerTop(), -1500);
   ExpectCovers(covered()[1], -1500, ratio, false, "after ten more clicks on up");
-  EXPECT_EQ(form.Left(), 0);
+  EXPECT_EQ(form.outerLeft(), 0);
   EXPECT_EQ(covered()[0], 0);
 
   // Dragged past both caps: the window comes back to 1200 x 1000 device pixels.
   form.resize(qCeil(1300 / ratio), qCeil(1100 / ratio));
-  EXPECT_EQ(form.Width(), 1200);
-  EXPECT_EQ(form.Height(), 1000);
+  EXPECT_EQ(form.outerWidth(), 1200);
+  EXPECT_EQ(form.outerHeight(), 1000);
   ExpectCovers(covered()[2], 1200, ratio, true, "capped width");
   ExpectCovers(covered()[3], 1000, ratio, true, "capped height");
-  EXPECT_EQ(form.boardWidget->DefaultColWidth(),
-            (form.boardWidget->contentsRect().width() - 10) / 9);
+  EXPECT_EQ(form.boardWidget()->colWidth(), (form.boardWidget()->contentsRect().width() - 10) / 9);
 }
 
 // Bounding box of the dark pixels in a device-pixel rectangle of an image (empty when none).
@@ -831,12 +826,12 @@ TEST(BoardScale, GeometryFollowsTheDevicePixelRatio) {
   MainWindow form;
   form.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
-  BoardWidget& grid = *form.boardWidget;
+  BoardWidget& grid = *form.boardWidget();
   const qreal r = grid.devicePixelRatioF();
   ASSERT_GT(r, 1);
-  form.board().candidates[4][4] = "123456789";  // candidates, away from every box line
-  form.board().candidates[4][1] = "8";
-  form.board().setCells(1, 4, "8");  // a given in large type
+  form.board().candidates[4][4] = DigitSet("123456789");  // candidates, away from every box line
+  form.board().candidates[4][1] = DigitSet("8");
+  form.board().setDigit(1, 4, 8);  // a given in large type
   form.board().given[1][4] = true;
   const QImage image = grid.grab().toImage().convertToFormat(QImage::Format_RGB32);
   ASSERT_EQ(image.size(), (QSizeF(grid.size()) * r).toSize());
@@ -844,8 +839,8 @@ TEST(BoardScale, GeometryFollowsTheDevicePixelRatio) {
   const QRect client = grid.contentsRect();
   const int cw = (client.width() - 10) / 9;
   const int rh = (client.height() - 10) / 9;
-  EXPECT_EQ(grid.DefaultColWidth(), cw);
-  EXPECT_EQ(grid.DefaultRowHeight(), rh);
+  EXPECT_EQ(grid.colWidth(), cw);
+  EXPECT_EQ(grid.rowHeight(), rh);
   // A logical edge on the device grid: the platform rounds halves up.
   const auto dev = [r](double logical) { return static_cast<int>(std::floor(logical * r + 0.5)); };
   const auto colLeft = [&](int c) { return client.left() + c * (cw + 1); };
@@ -918,9 +913,3 @@ TEST(BoardScale, GeometryFollowsTheDevicePixelRatio) {
 
 }  // namespace
 }  // namespace kavelt
-
-int main(int argc, char** argv) {
-  QApplication app(argc, argv);
-  ::testing::InitGoogleTest(&argc, argv);
-  return RUN_ALL_TESTS();
-}

@@ -29,13 +29,10 @@
 #include "model/assist.h"
 #include "model/rules.h"
 #include "tests/app/shown_window.h"
+#include "tests/support/board_fixtures.h"
 
 namespace kavelt {
 namespace {
-
-// A uniquely solvable puzzle, row by row, '.' for an empty cell.
-constexpr std::string_view kPuzzle =
-    ".6..3.5....9..4.....4.5.8.6.5.....3...71.....39.......4...8..1.9..7...8..78.4...3";
 
 // One event as a screen reader would have received it, with the texts of its object then.
 struct Recorded {
@@ -80,7 +77,7 @@ class AccessibilityTest : public testing::ShownWindowTest {
     ASSERT_TRUE(QAccessible::isActive());
     QAccessible::installUpdateHandler(&RecordEvent);
     ShownWindowTest::SetUp();
-    table = QAccessible::queryAccessibleInterface(form->boardWidget);
+    table = QAccessible::queryAccessibleInterface(form->boardWidget());
     ASSERT_NE(table, nullptr);
     ASSERT_NE(table->tableInterface(), nullptr);
     Settle();
@@ -108,7 +105,7 @@ class AccessibilityTest : public testing::ShownWindowTest {
   }
   // Clicks GET, which takes the keyboard focus, and gives the focus back to the board.
   void getAndBackToTheBoard() {
-    click(form->getButton);
+    click(form->getButton());
     ASSERT_TRUE(board().assistMode);
     grid().setFocus();
   }
@@ -141,7 +138,7 @@ TEST_F(AccessibilityTest, BoardIsANineByNineTableOfCellsThatKnowTheirPlace) {
       const QRect painted = grid().cellRect(col, row);
       EXPECT_EQ(r.topLeft(),
                 grid().mapToGlobal(painted.topLeft() + grid().contentsRect().topLeft()));
-      EXPECT_EQ(r.size(), QSize(grid().DefaultColWidth(), grid().DefaultRowHeight()));
+      EXPECT_EQ(r.size(), QSize(grid().colWidth(), grid().rowHeight()));
       EXPECT_EQ(table->childAt(r.center().x(), r.center().y()), c);
     }
   }
@@ -150,7 +147,7 @@ TEST_F(AccessibilityTest, BoardIsANineByNineTableOfCellsThatKnowTheirPlace) {
 }
 
 TEST_F(AccessibilityTest, CellsSayWhatTheyShowAndWhatTheirColourMeans) {
-  typePuzzle(kPuzzle);
+  typePuzzle(testing::kExpertPuzzle);
   // Before GET a typed digit is part of the puzzle, and red only where it repeats.
   EXPECT_EQ(name(1, 0), "6");
   EXPECT_EQ(state(1, 0), "given");
@@ -165,7 +162,7 @@ TEST_F(AccessibilityTest, CellsSayWhatTheyShowAndWhatTheirColourMeans) {
   EXPECT_EQ(state(1, 0), "given");
 
   // Pencilled candidates are read in ascending order, whatever order they were typed in.
-  form->memoModeBox->setChecked(true);
+  form->memoModeBox()->setChecked(true);
   typeAt(2, 0, '8');
   for (char d : {'2', '9', '1'}) {
     type(d);
@@ -176,13 +173,13 @@ TEST_F(AccessibilityTest, CellsSayWhatTheyShowAndWhatTheirColourMeans) {
   type('8');
   type('9');
   EXPECT_EQ(name(2, 0), "candidate 1");
-  form->memoModeBox->setChecked(false);
+  form->memoModeBox()->setChecked(false);
 
   getAndBackToTheBoard();
   // After GET the puzzle's digits stay given, empty cells show their computed candidates, and a
   // typed answer is right or wrong against the solution.
   EXPECT_EQ(state(1, 0), "given");
-  const std::string list = CandidatesOf(board(), 0, 0);
+  const std::string list = CandidatesOf(board(), 0, 0).text();
   ASSERT_GE(list.size(), 2u);
   QString expected = QStringLiteral("candidates ");
   for (std::size_t i = 0; i < list.size(); ++i) {
@@ -229,7 +226,7 @@ TEST_F(AccessibilityTest, AfterAFailedGetAnswersReadAsTheirColourShows) {
 }
 
 TEST_F(AccessibilityTest, FocusedCellFollowsTheArrowKeys) {
-  ASSERT_EQ(QApplication::focusWidget(), form->boardWidget);
+  ASSERT_EQ(QApplication::focusWidget(), form->boardWidget());
   ASSERT_NE(table->focusChild(), nullptr);
   EXPECT_EQ(table->focusChild(), cell(0, 0));
   EXPECT_TRUE(cell(0, 0)->state().focused);
@@ -257,7 +254,7 @@ TEST_F(AccessibilityTest, FocusedCellFollowsTheArrowKeys) {
   for (std::size_t i = 0; i < std::size(steps); ++i) {
     SCOPED_TRACE(i);
     EXPECT_EQ(Events()[i].type, steps[i].type);
-    EXPECT_EQ(Events()[i].object, form->boardWidget);
+    EXPECT_EQ(Events()[i].object, form->boardWidget());
     EXPECT_EQ(Events()[i].child, steps[i].child);
     EXPECT_EQ(Events()[i].role, QAccessible::Cell);
   }
@@ -265,22 +262,22 @@ TEST_F(AccessibilityTest, FocusedCellFollowsTheArrowKeys) {
   // Away from the board the cell stays selected but has no focus; coming back, the focus lands
   // on the selected cell after the board's own.
   press(Qt::Key_Tab);
-  ASSERT_EQ(QApplication::focusWidget(), form->getButton);
+  ASSERT_EQ(QApplication::focusWidget(), form->getButton());
   EXPECT_EQ(table->focusChild(), nullptr);
   EXPECT_FALSE(cell(1, 1)->state().focused);
   EXPECT_TRUE(cell(1, 1)->state().selected);
   Settle();
   press(Qt::Key_Backtab, Qt::ShiftModifier);
-  ASSERT_EQ(QApplication::focusWidget(), form->boardWidget);
+  ASSERT_EQ(QApplication::focusWidget(), form->boardWidget());
   QCoreApplication::processEvents();
   const std::vector<Recorded> focus = EventsOf(QAccessible::Focus);
   ASSERT_FALSE(focus.empty());
-  EXPECT_EQ(focus.back().object, form->boardWidget);
+  EXPECT_EQ(focus.back().object, form->boardWidget());
   EXPECT_EQ(focus.back().child, Child(1, 1));
 }
 
 TEST_F(AccessibilityTest, TypingReportsTheCellsVerdictAndThePeersNewCandidates) {
-  typePuzzle(kPuzzle);
+  typePuzzle(testing::kExpertPuzzle);
   getAndBackToTheBoard();
   grid().selectCell(0, 0);
   Settle();
@@ -290,8 +287,8 @@ TEST_F(AccessibilityTest, TypingReportsTheCellsVerdictAndThePeersNewCandidates) 
   std::set<int> renamed = {Child(0, 0)};
   for (int c = 0; c < 9; ++c) {
     for (int r = 0; r < 9; ++r) {
-      if (!(c == 0 && r == 0) && InSameUnit(0, 0, c, r) && board().Cells(c, r).empty() &&
-          !board().given[c][r] && board().candidates[c][r].find(digit) != std::string::npos) {
+      if (!(c == 0 && r == 0) && InSameUnit(0, 0, c, r) && !board().digit(c, r) &&
+          !board().given[c][r] && board().candidates[c][r].contains(digit - '0')) {
         renamed.insert(Child(c, r));
       }
     }
@@ -302,7 +299,7 @@ TEST_F(AccessibilityTest, TypingReportsTheCellsVerdictAndThePeersNewCandidates) 
 
   std::set<int> named;
   for (const Recorded& e : EventsOf(QAccessible::NameChanged)) {
-    EXPECT_EQ(e.object, form->boardWidget);
+    EXPECT_EQ(e.object, form->boardWidget());
     EXPECT_TRUE(named.insert(e.child).second) << "reported twice: " << e.child;
   }
   EXPECT_EQ(named, renamed);
@@ -322,7 +319,7 @@ TEST_F(AccessibilityTest, TypingReportsTheCellsVerdictAndThePeersNewCandidates) 
 
   // CLR empties the board: every cell that showed something is renamed.
   Settle();
-  click(form->clearButton);
+  click(form->clearButton());
   QCoreApplication::processEvents();
   EXPECT_EQ(EventsOf(QAccessible::NameChanged).size(), 81u);
   for (int k = 0; k < 81; ++k) {
@@ -338,13 +335,13 @@ TEST_F(AccessibilityTest, ControlsHaveSpokenNamesAndKeepTheirCaptions) {
     bool described;
   };
   const Control controls[] = {
-      {form->getButton, "GET", "GET", true},
-      {form->clearButton, "CLR", "Clear board", true},
-      {form->upTwiceButton, "↑↑", "Move window up 200 pixels", false},
-      {form->upButton, "↑", "Move window up 100 pixels", false},
-      {form->endButton, "END", "Quit", true},
-      {form->calculatorLayoutBox, "Calculator layout", "Calculator layout", true},
-      {form->memoModeBox, "memoMode(ﾒﾓ)", "Memo mode", true},
+      {form->getButton(), "GET", "GET", true},
+      {form->clearButton(), "CLR", "Clear board", true},
+      {form->upTwiceButton(), "↑↑", "Move window up 200 pixels", false},
+      {form->upButton(), "↑", "Move window up 100 pixels", false},
+      {form->endButton(), "END", "Quit", true},
+      {form->calculatorLayoutBox(), "Calculator layout", "Calculator layout", true},
+      {form->memoModeBox(), "memoMode(ﾒﾓ)", "Memo mode", true},
   };
   for (const Control& c : controls) {
     SCOPED_TRACE(c.name);
@@ -392,16 +389,10 @@ TEST_F(AccessibilityTest, BothMessagesAreAnnouncedAsAlerts) {
   }
   typeAt(1, 0, '9');
   Settle();
-  ExpectAlert([&] { click(form->getButton); }, QString::fromUtf8(kUnsolvableMessage));
+  ExpectAlert([&] { click(form->getButton()); }, QString::fromUtf8(kUnsolvableMessage));
   Settle();
   ExpectAlert([] { ShowAlreadyRunning(); }, QStringLiteral("Already Running."));
 }
 
 }  // namespace
 }  // namespace kavelt
-
-int main(int argc, char** argv) {
-  QApplication app(argc, argv);
-  ::testing::InitGoogleTest(&argc, argv);
-  return RUN_ALL_TESTS();
-}
