@@ -10,40 +10,40 @@
 
 namespace kavelt {
 
-void DescribeControls(MainWindow& form) {
-  form.setAccessibleName(QStringLiteral("Kavelt"));
-  form.setAccessibleDescription(QStringLiteral(
+void DescribeControls(MainWindow& window) {
+  window.setAccessibleName(QStringLiteral("Kavelt"));
+  window.setAccessibleDescription(QStringLiteral(
       "Sudoku assistant. Type the puzzle on the board, then press GET: from then on every digit "
       "you type is checked against the solution."));
 
-  form.boardWidget()->setAccessibleName(QStringLiteral("Sudoku board"));
-  form.boardWidget()->setAccessibleDescription(QStringLiteral(
+  window.boardWidget()->setAccessibleName(QStringLiteral("Sudoku board"));
+  window.boardWidget()->setAccessibleDescription(QStringLiteral(
       "9 by 9 cells. Arrow keys move; 1 to 9 enter a digit, or pencil a candidate in memo mode; "
       "Backspace clears the cell, Delete its digit; Enter moves down."));
 
-  form.commandColumn()->setAccessibleName(QStringLiteral("Commands"));
+  window.commandColumn()->setAccessibleName(QStringLiteral("Commands"));
 
-  form.getButton()->setAccessibleName(QStringLiteral("GET"));
-  form.getButton()->setAccessibleDescription(QStringLiteral(
+  window.getButton()->setAccessibleName(QStringLiteral("GET"));
+  window.getButton()->setAccessibleDescription(QStringLiteral(
       "Takes the digits on the board as the puzzle, fills in every empty cell's candidates and "
       "solves it. From then on a typed digit is read as right or wrong."));
-  form.clearButton()->setAccessibleName(QStringLiteral("Clear board"));
-  form.clearButton()->setAccessibleDescription(
+  window.clearButton()->setAccessibleName(QStringLiteral("Clear board"));
+  window.clearButton()->setAccessibleDescription(
       QStringLiteral("CLR: empties every cell and stops checking answers."));
-  form.upTwiceButton()->setAccessibleName(QStringLiteral("Move window up 200 pixels"));
-  form.upButton()->setAccessibleName(QStringLiteral("Move window up 100 pixels"));
-  form.endButton()->setAccessibleName(QStringLiteral("Quit"));
-  form.endButton()->setAccessibleDescription(QStringLiteral("END: ends Kavelt at once."));
+  window.upTwiceButton()->setAccessibleName(QStringLiteral("Move window up 200 pixels"));
+  window.upButton()->setAccessibleName(QStringLiteral("Move window up 100 pixels"));
+  window.endButton()->setAccessibleName(QStringLiteral("Quit"));
+  window.endButton()->setAccessibleDescription(QStringLiteral("END: ends Kavelt at once."));
 
-  form.calculatorLayoutBox()->setAccessibleName(QStringLiteral("Calculator layout"));
-  form.calculatorLayoutBox()->setAccessibleDescription(QStringLiteral(
+  window.calculatorLayoutBox()->setAccessibleName(QStringLiteral("Calculator layout"));
+  window.calculatorLayoutBox()->setAccessibleDescription(QStringLiteral(
       "Candidates are placed with 7 8 9 on the top row of a cell, as on a calculator keypad."));
-  form.memoModeBox()->setAccessibleName(QStringLiteral("Memo mode"));
-  form.memoModeBox()->setAccessibleDescription(QStringLiteral(
+  window.memoModeBox()->setAccessibleName(QStringLiteral("Memo mode"));
+  window.memoModeBox()->setAccessibleDescription(QStringLiteral(
       "Digit keys pencil a candidate into the selected cell, or take it away, instead of entering "
       "the digit."));
 
-  form.dragStrip()->setAccessibleDescription(
+  window.dragStrip()->setAccessibleDescription(
       QStringLiteral("Drag this strip with the mouse to move the window."));
 }
 

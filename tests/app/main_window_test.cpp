@@ -654,11 +654,11 @@ TEST_F(WindowTest, CandidatesSitInTheirSlotsInBothLayouts) {
 }
 
 TEST(WindowEnd, EndLeavesTheEventLoopWithStatusZero) {
-  MainWindow form;
-  form.show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
-  form.board().setDigit(0, 0, 5);
-  QTimer::singleShot(0, &form, [&] { QTest::mouseClick(form.endButton(), Qt::LeftButton); });
+  MainWindow window;
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  window.board().setDigit(0, 0, 5);
+  QTimer::singleShot(0, &window, [&] { QTest::mouseClick(window.endButton(), Qt::LeftButton); });
   QTimer watchdog;
   watchdog.setSingleShot(true);
   QObject::connect(&watchdog, &QTimer::timeout, [] { QCoreApplication::exit(7); });
@@ -671,7 +671,7 @@ TEST(StartSize, FollowsTheVirtualScreenHeight) {
   struct Layout {
     const char* name;
     int virtualHeight;
-    double ritu;
+    double startScale;
     int height;
     int width;
   };
@@ -709,20 +709,21 @@ TEST(StartSize, FollowsTheVirtualScreenHeight) {
   ASSERT_NE(layout, nullptr) << name;
   ASSERT_EQ(VirtualScreenHeight(), layout->virtualHeight);
 
-  MainWindow form;
-  EXPECT_EQ(form.startScale(), 0);
-  form.move(300, 200);
-  form.show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
-  EXPECT_EQ(form.startScale(), layout->ritu);
-  EXPECT_EQ(form.outerHeight(), layout->height);
-  EXPECT_EQ(form.outerWidth(), layout->width);
-  EXPECT_EQ(form.outerLeft(), 0);
-  EXPECT_EQ(form.outerTop(), 0);
+  MainWindow window;
+  EXPECT_EQ(window.startScale(), 0);
+  window.move(300, 200);
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  EXPECT_EQ(window.startScale(), layout->startScale);
+  EXPECT_EQ(window.outerHeight(), layout->height);
+  EXPECT_EQ(window.outerWidth(), layout->width);
+  EXPECT_EQ(window.outerLeft(), 0);
+  EXPECT_EQ(window.outerTop(), 0);
   // The cells were fitted to the final size.
-  EXPECT_EQ(form.boardWidget()->colWidth(), (form.boardWidget()->contentsRect().width() - 10) / 9);
-  EXPECT_EQ(form.boardWidget()->rowHeight(),
-            (form.boardWidget()->contentsRect().height() - 10) / 9);
+  EXPECT_EQ(window.boardWidget()->colWidth(),
+            (window.boardWidget()->contentsRect().width() - 10) / 9);
+  EXPECT_EQ(window.boardWidget()->rowHeight(),
+            (window.boardWidget()->contentsRect().height() - 10) / 9);
 }
 
 // Where a device-pixel measure is a whole number of logical pixels the window covers exactly that
@@ -747,44 +748,45 @@ TEST(DisplayScale, WindowMeasuresAreExactInDevicePixels) {
   if (std::getenv("KAVELT_TEST_LAYOUT") == nullptr) {
     GTEST_SKIP() << "needs KAVELT_TEST_LAYOUT and its offscreen layout (see CMakeLists.txt)";
   }
-  MainWindow form;
-  form.show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
-  const qreal ratio = form.devicePixelRatioF();
+  MainWindow window;
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  const qreal ratio = window.devicePixelRatioF();
   const auto covered = [&] {
-    const QRect outer = form.frameGeometry();
+    const QRect outer = window.frameGeometry();
     return std::array<double, 4>{outer.left() * ratio, outer.top() * ratio, outer.width() * ratio,
                                  outer.height() * ratio};
   };
-  const int startWidth = static_cast<int>(form.startScale() * 700);
-  const int startHeight = static_cast<int>(form.startScale() * 600);
-  ASSERT_EQ(form.outerWidth(), startWidth);
-  ASSERT_EQ(form.outerHeight(), startHeight);
+  const int startWidth = static_cast<int>(window.startScale() * 700);
+  const int startHeight = static_cast<int>(window.startScale() * 600);
+  ASSERT_EQ(window.outerWidth(), startWidth);
+  ASSERT_EQ(window.outerHeight(), startHeight);
   ExpectCovers(covered()[2], startWidth, ratio, true, "start width");
   ExpectCovers(covered()[3], startHeight, ratio, true, "start height");
 
-  QTest::mouseClick(form.upButton(), Qt::LeftButton);
-  EXPECT_EQ(form.outerTop(), -100);
+  QTest::mouseClick(window.upButton(), Qt::LeftButton);
+  EXPECT_EQ(window.outerTop(), -100);
   ExpectCovers(covered()[1], -100, ratio, false, "after up");
-  QTest::mouseClick(form.upTwiceButton(), Qt::LeftButton);
-  QTest::mouseClick(form.upTwiceButton(), Qt::LeftButton);
-  EXPECT_EQ(form.outerTop(), -500);
+  QTest::mouseClick(window.upTwiceButton(), Qt::LeftButton);
+  QTest::mouseClick(window.upTwiceButton(), Qt::LeftButton);
+  EXPECT_EQ(window.outerTop(), -500);
   ExpectCovers(covered()[1], -500, ratio, false, "after up-up twice");
   for (int i = 0; i < 10; ++i) {
-    QTest::mouseClick(form.upButton(), Qt::LeftButton);
+    QTest::mouseClick(window.upButton(), Qt::LeftButton);
   }
-  EXPECT_EQ(form.outerTop(), -1500);
+  EXPECT_EQ(window.outerTop(), -1500);
   ExpectCovers(covered()[1], -1500, ratio, false, "after ten more clicks on up");
-  EXPECT_EQ(form.outerLeft(), 0);
+  EXPECT_EQ(window.outerLeft(), 0);
   EXPECT_EQ(covered()[0], 0);
 
   // Dragged past both caps: the window comes back to 1200 x 1000 device pixels.
-  form.resize(qCeil(1300 / ratio), qCeil(1100 / ratio));
-  EXPECT_EQ(form.outerWidth(), 1200);
-  EXPECT_EQ(form.outerHeight(), 1000);
+  window.resize(qCeil(1300 / ratio), qCeil(1100 / ratio));
+  EXPECT_EQ(window.outerWidth(), 1200);
+  EXPECT_EQ(window.outerHeight(), 1000);
   ExpectCovers(covered()[2], 1200, ratio, true, "capped width");
   ExpectCovers(covered()[3], 1000, ratio, true, "capped height");
-  EXPECT_EQ(form.boardWidget()->colWidth(), (form.boardWidget()->contentsRect().width() - 10) / 9);
+  EXPECT_EQ(window.boardWidget()->colWidth(),
+            (window.boardWidget()->contentsRect().width() - 10) / 9);
 }
 
 // Bounding box of the dark pixels in a device-pixel rectangle of an image (empty when none).
@@ -823,16 +825,16 @@ TEST(BoardScale, GeometryFollowsTheDevicePixelRatio) {
   if (std::getenv("KAVELT_TEST_LAYOUT") == nullptr) {
     GTEST_SKIP() << "needs KAVELT_TEST_LAYOUT and its offscreen layout (see CMakeLists.txt)";
   }
-  MainWindow form;
-  form.show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
-  BoardWidget& grid = *form.boardWidget();
+  MainWindow window;
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  BoardWidget& grid = *window.boardWidget();
   const qreal r = grid.devicePixelRatioF();
   ASSERT_GT(r, 1);
-  form.board().candidates[4][4] = DigitSet("123456789");  // candidates, away from every box line
-  form.board().candidates[4][1] = DigitSet("8");
-  form.board().setDigit(1, 4, 8);  // a given in large type
-  form.board().given[1][4] = true;
+  window.board().candidates[4][4] = DigitSet("123456789");  // candidates, away from every box line
+  window.board().candidates[4][1] = DigitSet("8");
+  window.board().setDigit(1, 4, 8);  // a given in large type
+  window.board().given[1][4] = true;
   const QImage image = grid.grab().toImage().convertToFormat(QImage::Format_RGB32);
   ASSERT_EQ(image.size(), (QSizeF(grid.size()) * r).toSize());
 
