@@ -3,27 +3,22 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "model/board.h"
+#include "model/puzzle_text.h"
 
 namespace kavelt::board_text {
 
-// 81 characters, row by row as in the puzzle files: character k is bd[k % 9][k / 9], a digit
-// 1..9 or '.' / '0' for an empty cell. Anything else gives no board.
+// A puzzle read as the program reads one (ReadPuzzleText): 81 cells row by row as in the puzzle
+// files, cell k is bd[k % 9][k / 9], a digit 1..9 or '.' / '0' for an empty cell. Anything that
+// is not a puzzle gives no board.
 inline std::optional<TBoard> Parse(std::string_view text) {
-  if (text.size() != 81) {
+  PuzzleReading reading = ReadPuzzleText(text);
+  if (!reading.ok()) {
     return std::nullopt;
   }
-  TBoard bd;
-  for (int k = 0; k < 81; ++k) {
-    const char ch = text[k];
-    if (ch >= '1' && ch <= '9') {
-      bd[k % 9][k / 9] = std::string(1, ch);
-    } else if (ch != '.' && ch != '0') {
-      return std::nullopt;
-    }
-  }
-  return bd;
+  return std::move(reading.board);
 }
 
 // Parse, and 'x' for an entry that is filled but not a digit (the text "x"): the solver's API
