@@ -37,19 +37,19 @@ class DropRefusal : public QObject {
 
 }  // namespace
 
-void QtAssistUi::setBusyCursor() {
+void QtAssistScreen::setBusyCursor() {
   QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
 }
 
-void QtAssistUi::setDefaultCursor() {
+void QtAssistScreen::setDefaultCursor() {
   QGuiApplication::restoreOverrideCursor();
 }
 
-void QtAssistUi::showMessage(const std::string& utf8Text) {
+void QtAssistScreen::showMessage(const std::string& utf8Text) {
   KaveltApplication::ShowPlainBox(kApplicationTitle, QString::fromStdString(utf8Text), window_);
 }
 
-void QtAssistUi::runSolveStep(const std::function<void()>& step) {
+void QtAssistScreen::runSolveStep(const std::function<void()>& step) {
   std::exception_ptr error;
   const std::unique_ptr<QThread> worker(QThread::create([&step, &error] {
     try {

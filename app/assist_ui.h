@@ -25,9 +25,9 @@ class AssistScreen : public SolveStepRunner {
 // message box that opens in front of the stay-on-top main window. A solve that lasts longer than
 // a frame runs on a worker thread while the windows go on painting; input from the user waits in
 // the window system's queue until the pass has ended, and then runs in the order it came.
-class QtAssistUi : public AssistScreen {
+class QtAssistScreen : public AssistScreen {
  public:
-  explicit QtAssistUi(QWidget* window) : window_(window) {}
+  explicit QtAssistScreen(QWidget* window) : window_(window) {}
 
   void setBusyCursor() override;
   void setDefaultCursor() override;

@@ -64,11 +64,14 @@ class BoardCellAccessible : public QAccessibleInterface,
                             public QAccessibleTableCellInterface,
                             public QAccessibleActionInterface {
  public:
-  BoardCellAccessible(BoardWidget* grid, int col, int row) : grid_(grid), col_(col), row_(row) {}
+  BoardCellAccessible(BoardWidget* boardWidget, int col, int row)
+      : boardWidget_(boardWidget), col_(col), row_(row) {}
 
-  bool isValid() const override { return !grid_.isNull(); }
+  bool isValid() const override { return !boardWidget_.isNull(); }
   QObject* object() const override { return nullptr; }
-  QWindow* window() const override { return grid_ ? grid_->window()->windowHandle() : nullptr; }
+  QWindow* window() const override {
+    return boardWidget_ ? boardWidget_->window()->windowHandle() : nullptr;
+  }
   QAccessibleInterface* focusChild() const override { return nullptr; }
   QAccessibleInterface* childAt(int, int) const override { return nullptr; }
   QAccessibleInterface* parent() const override { return table(); }
@@ -77,14 +80,14 @@ class BoardCellAccessible : public QAccessibleInterface,
   int indexOfChild(const QAccessibleInterface*) const override { return -1; }
 
   QString text(QAccessible::Text t) const override {
-    if (!grid_) {
+    if (!boardWidget_) {
       return {};
     }
     switch (t) {
       case QAccessible::Name:
-        return AccessibleCellName(grid_->board(), col_, row_);
+        return AccessibleCellName(boardWidget_->board(), col_, row_);
       case QAccessible::Description:
-        return AccessibleCellState(grid_->board(), col_, row_);
+        return AccessibleCellState(boardWidget_->board(), col_, row_);
       default:
         return {};
     }
@@ -92,17 +95,18 @@ class BoardCellAccessible : public QAccessibleInterface,
   void setText(QAccessible::Text, const QString&) override {}
 
   QRect rect() const override {
-    if (!grid_) {
+    if (!boardWidget_) {
       return {};
     }
-    const QRect r = grid_->cellRect(col_, row_);
-    const QPoint topLeft = grid_->mapToGlobal(r.topLeft() + grid_->contentsRect().topLeft());
-    return QRect(topLeft, QSize(grid_->colWidth(), grid_->rowHeight()));
+    const QRect r = boardWidget_->cellRect(col_, row_);
+    const QPoint topLeft =
+        boardWidget_->mapToGlobal(r.topLeft() + boardWidget_->contentsRect().topLeft());
+    return QRect(topLeft, QSize(boardWidget_->colWidth(), boardWidget_->rowHeight()));
   }
   QAccessible::Role role() const override { return QAccessible::Cell; }
   QAccessible::State state() const override {
     QAccessible::State s;
-    if (!grid_) {
+    if (!boardWidget_) {
       s.invalid = true;
       return s;
     }
@@ -110,9 +114,9 @@ class BoardCellAccessible : public QAccessibleInterface,
     s.selectable = true;
     if (isSelected()) {
       s.selected = true;
-      s.focused = grid_->hasFocus();
+      s.focused = boardWidget_->hasFocus();
     }
-    s.invisible = !grid_->isVisible();
+    s.invisible = !boardWidget_->isVisible();
     return s;
   }
 
@@ -128,7 +132,8 @@ class BoardCellAccessible : public QAccessibleInterface,
 
   // QAccessibleTableCellInterface
   bool isSelected() const override {
-    return grid_ && grid_->selectedCol() == col_ && grid_->selectedRow() == row_;
+    return boardWidget_ && boardWidget_->selectedCol() == col_ &&
+           boardWidget_->selectedRow() == row_;
   }
   QList<QAccessibleInterface*> columnHeaderCells() const override { return {}; }
   QList<QAccessibleInterface*> rowHeaderCells() const override { return {}; }
@@ -137,28 +142,29 @@ class BoardCellAccessible : public QAccessibleInterface,
   int columnExtent() const override { return 1; }
   int rowExtent() const override { return 1; }
   QAccessibleInterface* table() const override {
-    return grid_ ? QAccessible::queryAccessibleInterface(grid_.data()) : nullptr;
+    return boardWidget_ ? QAccessible::queryAccessibleInterface(boardWidget_.data()) : nullptr;
   }
 
   // QAccessibleActionInterface: focusing a cell selects it, as a click does.
   QStringList actionNames() const override { return {setFocusAction()}; }
   void doAction(const QString& actionName) override {
-    if (grid_ && actionName == setFocusAction()) {
-      grid_->selectCell(col_, row_);
-      grid_->setFocus();
+    if (boardWidget_ && actionName == setFocusAction()) {
+      boardWidget_->selectCell(col_, row_);
+      boardWidget_->setFocus();
     }
   }
   QStringList keyBindingsForAction(const QString&) const override { return {}; }
 
  private:
-  QPointer<BoardWidget> grid_;
+  QPointer<BoardWidget> boardWidget_;
   int col_;
   int row_;
 };
 
 class BoardTableAccessible : public QAccessibleWidget, public QAccessibleTableInterface {
  public:
-  explicit BoardTableAccessible(BoardWidget* grid) : QAccessibleWidget(grid, QAccessible::Table) {
+  explicit BoardTableAccessible(BoardWidget* boardWidget)
+      : QAccessibleWidget(boardWidget, QAccessible::Table) {
     ids_.fill(0);
     rememberTexts();
   }
@@ -171,7 +177,7 @@ class BoardTableAccessible : public QAccessibleWidget, public QAccessibleTableIn
     }
   }
 
-  BoardWidget* grid() const { return static_cast<BoardWidget*>(widget()); }
+  BoardWidget* boardWidget() const { return static_cast<BoardWidget*>(widget()); }
 
   QAccessibleInterface* cell(int col, int row) const {
     if (col < 0 || col >= kBoardSize || row < 0 || row >= kBoardSize) {
@@ -179,7 +185,8 @@ class BoardTableAccessible : public QAccessibleWidget, public QAccessibleTableIn
     }
     QAccessible::Id& id = ids_[ChildIndex(col, row)];
     if (id == 0) {
-      id = QAccessible::registerAccessibleInterface(new BoardCellAccessible(grid(), col, row));
+      id = QAccessible::registerAccessibleInterface(
+          new BoardCellAccessible(boardWidget(), col, row));
     }
     return QAccessible::accessibleInterface(id);
   }
@@ -203,13 +210,15 @@ class BoardTableAccessible : public QAccessibleWidget, public QAccessibleTableIn
   QAccessibleInterface* childAt(int x, int y) const override {
     int c = 0;
     int r = 0;
-    if (!grid()->cellAt(grid()->mapFromGlobal(QPoint(x, y)), c, r)) {
+    if (!boardWidget()->cellAt(boardWidget()->mapFromGlobal(QPoint(x, y)), c, r)) {
       return nullptr;
     }
     return cell(c, r);
   }
   QAccessibleInterface* focusChild() const override {
-    return grid()->hasFocus() ? cell(grid()->selectedCol(), grid()->selectedRow()) : nullptr;
+    return boardWidget()->hasFocus()
+               ? cell(boardWidget()->selectedCol(), boardWidget()->selectedRow())
+               : nullptr;
   }
   void* interface_cast(QAccessible::InterfaceType t) override {
     if (t == QAccessible::TableInterface) {
@@ -225,7 +234,7 @@ class BoardTableAccessible : public QAccessibleWidget, public QAccessibleTableIn
   QAccessibleInterface* cellAt(int row, int column) const override { return cell(column, row); }
   int selectedCellCount() const override { return 1; }
   QList<QAccessibleInterface*> selectedCells() const override {
-    return {cell(grid()->selectedCol(), grid()->selectedRow())};
+    return {cell(boardWidget()->selectedCol(), boardWidget()->selectedRow())};
   }
   QString columnDescription(int column) const override {
     return QStringLiteral("column %1").arg(column + 1);
@@ -248,7 +257,7 @@ class BoardTableAccessible : public QAccessibleWidget, public QAccessibleTableIn
   // Sends a name change for every cell whose name differs from the one last reported, and a
   // description change for every changed state word.
   void reportChangedCells() {
-    const BoardState& board = grid()->board();
+    const BoardState& board = boardWidget()->board();
     for (int row = 0; row < kBoardSize; ++row) {
       for (int col = 0; col < kBoardSize; ++col) {
         const int index = ChildIndex(col, row);
@@ -267,7 +276,7 @@ class BoardTableAccessible : public QAccessibleWidget, public QAccessibleTableIn
   }
 
   void send(QAccessible::Event type, int index) {
-    QAccessibleEvent event(grid(), type);
+    QAccessibleEvent event(boardWidget(), type);
     event.setChild(index);
     QAccessible::updateAccessibility(&event);
   }
@@ -278,8 +287,8 @@ class BoardTableAccessible : public QAccessibleWidget, public QAccessibleTableIn
   void rememberTexts() {
     for (int row = 0; row < kBoardSize; ++row) {
       for (int col = 0; col < kBoardSize; ++col) {
-        names_[ChildIndex(col, row)] = AccessibleCellName(grid()->board(), col, row);
-        states_[ChildIndex(col, row)] = AccessibleCellState(grid()->board(), col, row);
+        names_[ChildIndex(col, row)] = AccessibleCellName(boardWidget()->board(), col, row);
+        states_[ChildIndex(col, row)] = AccessibleCellState(boardWidget()->board(), col, row);
       }
     }
   }
@@ -290,23 +299,25 @@ class BoardTableAccessible : public QAccessibleWidget, public QAccessibleTableIn
 };
 
 QAccessibleInterface* BoardFactory(const QString& /*key*/, QObject* object) {
-  if (auto* grid = qobject_cast<BoardWidget*>(object)) {
-    return new BoardTableAccessible(grid);
+  if (auto* boardWidget = qobject_cast<BoardWidget*>(object)) {
+    return new BoardTableAccessible(boardWidget);
   }
   return nullptr;
 }
 
 // The board's table, when assistive technology is listening.
-BoardTableAccessible* ActiveTable(BoardWidget& grid) {
+BoardTableAccessible* ActiveTable(BoardWidget& boardWidget) {
   if (!QAccessible::isActive()) {
     return nullptr;
   }
-  return dynamic_cast<BoardTableAccessible*>(QAccessible::queryAccessibleInterface(&grid));
+  return dynamic_cast<BoardTableAccessible*>(QAccessible::queryAccessibleInterface(&boardWidget));
 }
 
-void AnnounceFocusedCell(BoardWidget& grid) {
-  if (BoardTableAccessible* table = ActiveTable(grid); table != nullptr && grid.hasFocus()) {
-    table->send(QAccessible::Focus, ChildIndex(grid.selectedCol(), grid.selectedRow()));
+void AnnounceFocusedCell(BoardWidget& boardWidget) {
+  if (BoardTableAccessible* table = ActiveTable(boardWidget);
+      table != nullptr && boardWidget.hasFocus()) {
+    table->send(QAccessible::Focus,
+                ChildIndex(boardWidget.selectedCol(), boardWidget.selectedRow()));
   }
 }
 
@@ -315,47 +326,50 @@ void AnnounceFocusedCell(BoardWidget& grid) {
 // reader lands on the cell.
 class FocusWatcher : public QObject {
  public:
-  explicit FocusWatcher(BoardWidget& grid) : QObject(&grid), grid_(grid) {}
+  explicit FocusWatcher(BoardWidget& boardWidget)
+      : QObject(&boardWidget), boardWidget_(boardWidget) {}
 
   bool eventFilter(QObject* watched, QEvent* event) override {
-    if (watched == &grid_ && event->type() == QEvent::FocusIn) {
-      QTimer::singleShot(0, &grid_, [grid = &grid_] { AnnounceFocusedCell(*grid); });
+    if (watched == &boardWidget_ && event->type() == QEvent::FocusIn) {
+      QTimer::singleShot(0, &boardWidget_,
+                         [boardWidget = &boardWidget_] { AnnounceFocusedCell(*boardWidget); });
     }
     return false;
   }
 
  private:
-  BoardWidget& grid_;
+  BoardWidget& boardWidget_;
 };
 
 }  // namespace
 
-void AttachBoardAccessibility(BoardWidget& grid) {
+void AttachBoardAccessibility(BoardWidget& boardWidget) {
   static const bool installed = [] {
     QAccessible::installFactory(&BoardFactory);
     return true;
   }();
   (void)installed;
-  grid.installEventFilter(new FocusWatcher(grid));
+  boardWidget.installEventFilter(new FocusWatcher(boardWidget));
 }
 
-void AnnounceSelectionMoved(BoardWidget& grid, int fromCol, int fromRow) {
-  BoardTableAccessible* table = ActiveTable(grid);
+void AnnounceSelectionMoved(BoardWidget& boardWidget, int fromCol, int fromRow) {
+  BoardTableAccessible* table = ActiveTable(boardWidget);
   if (table == nullptr) {
     return;
   }
   table->send(QAccessible::SelectionRemove, ChildIndex(fromCol, fromRow));
-  table->send(QAccessible::SelectionAdd, ChildIndex(grid.selectedCol(), grid.selectedRow()));
-  AnnounceFocusedCell(grid);
+  table->send(QAccessible::SelectionAdd,
+              ChildIndex(boardWidget.selectedCol(), boardWidget.selectedRow()));
+  AnnounceFocusedCell(boardWidget);
 }
 
-void AnnounceContentChanged(BoardWidget& grid) {
-  BoardTableAccessible* table = ActiveTable(grid);
+void AnnounceContentChanged(BoardWidget& boardWidget) {
+  BoardTableAccessible* table = ActiveTable(boardWidget);
   if (table == nullptr || table->reportPending) {
     return;
   }
   table->reportPending = true;
-  QTimer::singleShot(0, &grid, [target = &grid] {
+  QTimer::singleShot(0, &boardWidget, [target = &boardWidget] {
     auto* t = dynamic_cast<BoardTableAccessible*>(QAccessible::queryAccessibleInterface(target));
     if (t != nullptr) {
       t->reportPending = false;

@@ -23,15 +23,15 @@ QString AccessibleCellState(const BoardState& board, int col, int row);
 
 // Registers the table with Qt's accessibility (once per process) and lets the grid tell
 // assistive technology when the keyboard focus comes to the board. Called by every board grid.
-void AttachBoardAccessibility(BoardWidget& grid);
+void AttachBoardAccessibility(BoardWidget& boardWidget);
 
 // The selection moved from (fromCol, fromRow) to the grid's current cell: the old cell is no
 // longer selected, the new one is, and it has the focus while the board has.
-void AnnounceSelectionMoved(BoardWidget& grid, int fromCol, int fromRow);
+void AnnounceSelectionMoved(BoardWidget& boardWidget, int fromCol, int fromRow);
 
 // The board's content may have changed. Once the running event handler has returned, every cell
 // whose name or state word differs from what was last reported sends a name or description
 // change, so a screen reader reads a typed digit's verdict and the candidates as they are kept.
-void AnnounceContentChanged(BoardWidget& grid);
+void AnnounceContentChanged(BoardWidget& boardWidget);
 
 }  // namespace kavelt

@@ -212,7 +212,7 @@ void BoardWidget::paintEvent(QPaintEvent* event) {
       }
       const QRect r = cellRect(col, row);
       const Rect rect{r.left(), r.top(), r.left() + colWidth_, r.top() + rowHeight_};
-      paintCell(board_, *this, *canvas_, col, row, rect, col == col_ && row == row_);
+      PaintCell(board_, *this, *canvas_, col, row, rect, col == col_ && row == row_);
     }
   }
 }

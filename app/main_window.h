@@ -122,7 +122,7 @@ class MainWindow : public QWidget {
 
   BoardState board_;
   std::unique_ptr<BoardInput> input_;
-  QtAssistUi assistUi_;
+  QtAssistScreen assistUi_;
   BoardSolver solve_ = SolveSudoku;
   bool shown_ = false;
   bool awaitingFrame_ = false;

@@ -10,40 +10,40 @@
 
 namespace kavelt {
 
-void DescribeControls(MainWindow& window) {
-  window.setAccessibleName(QStringLiteral("Kavelt"));
-  window.setAccessibleDescription(QStringLiteral(
+void DescribeControls(MainWindow& mainWindow) {
+  mainWindow.setAccessibleName(QStringLiteral("Kavelt"));
+  mainWindow.setAccessibleDescription(QStringLiteral(
       "Sudoku assistant. Type the puzzle on the board, then press GET: from then on every digit "
       "you type is checked against the solution."));
 
-  window.boardWidget()->setAccessibleName(QStringLiteral("Sudoku board"));
-  window.boardWidget()->setAccessibleDescription(QStringLiteral(
+  mainWindow.boardWidget()->setAccessibleName(QStringLiteral("Sudoku board"));
+  mainWindow.boardWidget()->setAccessibleDescription(QStringLiteral(
       "9 by 9 cells. Arrow keys move; 1 to 9 enter a digit, or pencil a candidate in memo mode; "
       "Backspace clears the cell, Delete its digit; Enter moves down."));
 
-  window.commandColumn()->setAccessibleName(QStringLiteral("Commands"));
+  mainWindow.commandColumn()->setAccessibleName(QStringLiteral("Commands"));
 
-  window.getButton()->setAccessibleName(QStringLiteral("GET"));
-  window.getButton()->setAccessibleDescription(QStringLiteral(
+  mainWindow.getButton()->setAccessibleName(QStringLiteral("GET"));
+  mainWindow.getButton()->setAccessibleDescription(QStringLiteral(
       "Takes the digits on the board as the puzzle, fills in every empty cell's candidates and "
       "solves it. From then on a typed digit is read as right or wrong."));
-  window.clearButton()->setAccessibleName(QStringLiteral("Clear board"));
-  window.clearButton()->setAccessibleDescription(
+  mainWindow.clearButton()->setAccessibleName(QStringLiteral("Clear board"));
+  mainWindow.clearButton()->setAccessibleDescription(
       QStringLiteral("CLR: empties every cell and stops checking answers."));
-  window.upTwiceButton()->setAccessibleName(QStringLiteral("Move window up 200 pixels"));
-  window.upButton()->setAccessibleName(QStringLiteral("Move window up 100 pixels"));
-  window.endButton()->setAccessibleName(QStringLiteral("Quit"));
-  window.endButton()->setAccessibleDescription(QStringLiteral("END: ends Kavelt at once."));
+  mainWindow.upTwiceButton()->setAccessibleName(QStringLiteral("Move window up 200 pixels"));
+  mainWindow.upButton()->setAccessibleName(QStringLiteral("Move window up 100 pixels"));
+  mainWindow.endButton()->setAccessibleName(QStringLiteral("Quit"));
+  mainWindow.endButton()->setAccessibleDescription(QStringLiteral("END: ends Kavelt at once."));
 
-  window.calculatorLayoutBox()->setAccessibleName(QStringLiteral("Calculator layout"));
-  window.calculatorLayoutBox()->setAccessibleDescription(QStringLiteral(
+  mainWindow.calculatorLayoutBox()->setAccessibleName(QStringLiteral("Calculator layout"));
+  mainWindow.calculatorLayoutBox()->setAccessibleDescription(QStringLiteral(
       "Candidates are placed with 7 8 9 on the top row of a cell, as on a calculator keypad."));
-  window.memoModeBox()->setAccessibleName(QStringLiteral("Memo mode"));
-  window.memoModeBox()->setAccessibleDescription(QStringLiteral(
+  mainWindow.memoModeBox()->setAccessibleName(QStringLiteral("Memo mode"));
+  mainWindow.memoModeBox()->setAccessibleDescription(QStringLiteral(
       "Digit keys pencil a candidate into the selected cell, or take it away, instead of entering "
       "the digit."));
 
-  window.dragStrip()->setAccessibleDescription(
+  mainWindow.dragStrip()->setAccessibleDescription(
       QStringLiteral("Drag this strip with the mouse to move the window."));
 }
 

@@ -7,6 +7,6 @@ class MainWindow;
 // Names and descriptions that assistive technology reads for the window and each of its
 // controls. The captions on screen stay as they are; only what a screen reader says changes
 // where a caption reads badly aloud ("↑", "END", "memoMode(ﾒﾓ)").
-void DescribeControls(MainWindow& window);
+void DescribeControls(MainWindow& mainWindow);
 
 }  // namespace kavelt

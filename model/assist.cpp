@@ -12,7 +12,7 @@ bool FixCandidatesAndSolve(BoardState& board, SolveStepRunner& runner, const Boa
   for (int col = 0; col < kBoardSize; ++col) {
     for (int row = 0; row < kBoardSize; ++row) {
       if (board.digit(col, row)) {
-        board.given[col][row] = true;
+        board.fixed[col][row] = true;
         board.typedAnswer[col][row] = false;
       }
     }

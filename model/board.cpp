@@ -27,7 +27,7 @@ void ClearGrid(BoardState& board) {
 
 void ClearBoard(BoardState& board) {
   ClearGrid(board);
-  for (auto& column : board.given) {
+  for (auto& column : board.fixed) {
     column.fill(false);
   }
   board.assistMode = false;

@@ -42,7 +42,7 @@ class BoardState {
   void setObserver(BoardObserver* observer) { observer_ = observer; }
 
   CellArray<DigitSet> candidates{};  // the candidates of each cell
-  CellArray<bool> given{};           // fixed: typed, or found on the board by a GET
+  CellArray<bool> fixed{};           // typed, or found on the board by a GET
   CellArray<bool> typedAnswer{};     // typed since the last GET
   TBoard solution{};                 // board of the last successful solve
   // Whether solution completes the puzzle now on the board and breaks no rule, so that answers

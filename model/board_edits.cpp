@@ -16,13 +16,13 @@ void RecomputeCandidates(BoardState& board) {
 
 void EnterDigit(BoardState& board, int col, int row, Digit digit) {
   board.setDigit(col, row, digit);
-  board.given[col][row] = true;
+  board.fixed[col][row] = true;
   board.typedAnswer[col][row] = true;
   board.candidates[col][row].clear();
   if (board.assistMode) {
     for (int c = 0; c < kBoardSize; ++c) {
       for (int r = 0; r < kBoardSize; ++r) {
-        if (!board.digit(c, r) && !board.given[c][r] && !(c == col && r == row) &&
+        if (!board.digit(c, r) && !board.fixed[c][r] && !(c == col && r == row) &&
             InSameUnit(c, r, col, row)) {
           board.candidates[c][r].erase(digit);
         }
@@ -33,7 +33,7 @@ void EnterDigit(BoardState& board, int col, int row, Digit digit) {
 }
 
 void PencilDigit(BoardState& board, int col, int row, Digit digit) {
-  if (board.given[col][row]) {
+  if (board.fixed[col][row]) {
     return;
   }
   board.candidates[col][row].toggle(digit);
@@ -51,7 +51,7 @@ void TypeDigit(BoardState& board, int col, int row, Digit digit) {
 
 void EraseCell(BoardState& board, int col, int row) {
   board.setDigit(col, row, std::nullopt);
-  board.given[col][row] = false;
+  board.fixed[col][row] = false;
   board.typedAnswer[col][row] = false;
   board.candidates[col][row].clear();
   if (board.assistMode) {

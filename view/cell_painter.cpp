@@ -56,7 +56,7 @@ Color VerdictColor(DigitVerdict verdict) {
 }
 
 bool ShowsCandidates(const BoardState& board, int col, int row) {
-  return !board.candidates[col][row].empty() && !board.given[col][row];
+  return !board.candidates[col][row].empty() && !board.fixed[col][row];
 }
 
 namespace {
@@ -98,7 +98,7 @@ void PaintBoxLines(Canvas& canvas, int col, int row, const Rect& r) {
 
 }  // namespace
 
-void paintCell(const BoardState& board, const BoardView& view, Canvas& canvas, int col, int row,
+void PaintCell(const BoardState& board, const BoardView& view, Canvas& canvas, int col, int row,
                const Rect& cellRect, bool selected) {
   const Rect r = cellRect;
   canvas.setBrushColor(selected ? kSelectedBackgroundColor : kCellBackgroundColor);

@@ -26,7 +26,7 @@ bool ShowsCandidates(const BoardState& board, int col, int row);
 
 // Paints one cell from the board state: background, candidate mini-grid or large digit, and the
 // thick box lines. Reads the state only; the large digit is half the view's row height high.
-void paintCell(const BoardState& board, const BoardView& view, Canvas& canvas, int col, int row,
+void PaintCell(const BoardState& board, const BoardView& view, Canvas& canvas, int col, int row,
                const Rect& cellRect, bool selected);
 
 }  // namespace kavelt

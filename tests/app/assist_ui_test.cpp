@@ -53,7 +53,7 @@ TEST(RunGetCommand, TellsOfAFailedSolveUnderTheBusyCursorBeforeAssistModeAndTheR
       {"solvable", testing::kSamplePuzzle, {"busy", "solve", "default", "repaint"}},
       // (0, 0) is empty, and its column and row hold all nine digits between them.
       {"unsolvable",
-       ".1234....5........6........7........8........9....................................",
+       testing::kOriginHasNoCandidate,
        {"busy", "solve", "message", "default", "repaint"}},
   };
   for (const Case& c : cases) {

@@ -77,14 +77,14 @@ class AccessibilityTest : public testing::ShownWindowTest {
     ASSERT_TRUE(QAccessible::isActive());
     QAccessible::installUpdateHandler(&RecordEvent);
     ShownWindowTest::SetUp();
-    table = QAccessible::queryAccessibleInterface(form->boardWidget());
+    table = QAccessible::queryAccessibleInterface(mainWindow->boardWidget());
     ASSERT_NE(table, nullptr);
     ASSERT_NE(table->tableInterface(), nullptr);
     Settle();
   }
 
   void TearDown() override {
-    form.reset();
+    mainWindow.reset();
     QAccessible::installUpdateHandler(nullptr);
     Events().clear();
   }
@@ -100,14 +100,14 @@ class AccessibilityTest : public testing::ShownWindowTest {
   QString state(int col, int row) { return cell(col, row)->text(QAccessible::Description); }
 
   void typeAt(int col, int row, char c) {
-    grid().selectCell(col, row);
+    boardWidget().selectCell(col, row);
     type(c);
   }
   // Clicks GET, which takes the keyboard focus, and gives the focus back to the board.
   void getAndBackToTheBoard() {
-    click(form->getButton());
+    click(mainWindow->getButton());
     ASSERT_TRUE(board().assistMode);
-    grid().setFocus();
+    boardWidget().setFocus();
   }
 
   QAccessibleInterface* table = nullptr;
@@ -135,10 +135,10 @@ TEST_F(AccessibilityTest, BoardIsANineByNineTableOfCellsThatKnowTheirPlace) {
       EXPECT_EQ(table->indexOfChild(c), Child(col, row));
       // The cell's place on the screen is the painted cell's; a point inside finds it again.
       const QRect r = c->rect();
-      const QRect painted = grid().cellRect(col, row);
-      EXPECT_EQ(r.topLeft(),
-                grid().mapToGlobal(painted.topLeft() + grid().contentsRect().topLeft()));
-      EXPECT_EQ(r.size(), QSize(grid().colWidth(), grid().rowHeight()));
+      const QRect painted = boardWidget().cellRect(col, row);
+      EXPECT_EQ(r.topLeft(), boardWidget().mapToGlobal(painted.topLeft() +
+                                                       boardWidget().contentsRect().topLeft()));
+      EXPECT_EQ(r.size(), QSize(boardWidget().colWidth(), boardWidget().rowHeight()));
       EXPECT_EQ(table->childAt(r.center().x(), r.center().y()), c);
     }
   }
@@ -162,7 +162,7 @@ TEST_F(AccessibilityTest, CellsSayWhatTheyShowAndWhatTheirColourMeans) {
   EXPECT_EQ(state(1, 0), "given");
 
   // Pencilled candidates are read in ascending order, whatever order they were typed in.
-  form->memoModeBox()->setChecked(true);
+  mainWindow->memoModeBox()->setChecked(true);
   typeAt(2, 0, '8');
   for (char d : {'2', '9', '1'}) {
     type(d);
@@ -173,7 +173,7 @@ TEST_F(AccessibilityTest, CellsSayWhatTheyShowAndWhatTheirColourMeans) {
   type('8');
   type('9');
   EXPECT_EQ(name(2, 0), "candidate 1");
-  form->memoModeBox()->setChecked(false);
+  mainWindow->memoModeBox()->setChecked(false);
 
   getAndBackToTheBoard();
   // After GET the puzzle's digits stay given, empty cells show their computed candidates, and a
@@ -226,7 +226,7 @@ TEST_F(AccessibilityTest, AfterAFailedGetAnswersReadAsTheirColourShows) {
 }
 
 TEST_F(AccessibilityTest, FocusedCellFollowsTheArrowKeys) {
-  ASSERT_EQ(QApplication::focusWidget(), form->boardWidget());
+  ASSERT_EQ(QApplication::focusWidget(), mainWindow->boardWidget());
   ASSERT_NE(table->focusChild(), nullptr);
   EXPECT_EQ(table->focusChild(), cell(0, 0));
   EXPECT_TRUE(cell(0, 0)->state().focused);
@@ -254,7 +254,7 @@ TEST_F(AccessibilityTest, FocusedCellFollowsTheArrowKeys) {
   for (std::size_t i = 0; i < std::size(steps); ++i) {
     SCOPED_TRACE(i);
     EXPECT_EQ(Events()[i].type, steps[i].type);
-    EXPECT_EQ(Events()[i].object, form->boardWidget());
+    EXPECT_EQ(Events()[i].object, mainWindow->boardWidget());
     EXPECT_EQ(Events()[i].child, steps[i].child);
     EXPECT_EQ(Events()[i].role, QAccessible::Cell);
   }
@@ -262,24 +262,24 @@ TEST_F(AccessibilityTest, FocusedCellFollowsTheArrowKeys) {
   // Away from the board the cell stays selected but has no focus; coming back, the focus lands
   // on the selected cell after the board's own.
   press(Qt::Key_Tab);
-  ASSERT_EQ(QApplication::focusWidget(), form->getButton());
+  ASSERT_EQ(QApplication::focusWidget(), mainWindow->getButton());
   EXPECT_EQ(table->focusChild(), nullptr);
   EXPECT_FALSE(cell(1, 1)->state().focused);
   EXPECT_TRUE(cell(1, 1)->state().selected);
   Settle();
   press(Qt::Key_Backtab, Qt::ShiftModifier);
-  ASSERT_EQ(QApplication::focusWidget(), form->boardWidget());
+  ASSERT_EQ(QApplication::focusWidget(), mainWindow->boardWidget());
   QCoreApplication::processEvents();
   const std::vector<Recorded> focus = EventsOf(QAccessible::Focus);
   ASSERT_FALSE(focus.empty());
-  EXPECT_EQ(focus.back().object, form->boardWidget());
+  EXPECT_EQ(focus.back().object, mainWindow->boardWidget());
   EXPECT_EQ(focus.back().child, Child(1, 1));
 }
 
 TEST_F(AccessibilityTest, TypingReportsTheCellsVerdictAndThePeersNewCandidates) {
   typePuzzle(testing::kExpertPuzzle);
   getAndBackToTheBoard();
-  grid().selectCell(0, 0);
+  boardWidget().selectCell(0, 0);
   Settle();
 
   const char digit = board().solution[0][0][0];
@@ -288,7 +288,7 @@ TEST_F(AccessibilityTest, TypingReportsTheCellsVerdictAndThePeersNewCandidates) 
   for (int c = 0; c < 9; ++c) {
     for (int r = 0; r < 9; ++r) {
       if (!(c == 0 && r == 0) && InSameUnit(0, 0, c, r) && !board().digit(c, r) &&
-          !board().given[c][r] && board().candidates[c][r].contains(digit - '0')) {
+          !board().fixed[c][r] && board().candidates[c][r].contains(digit - '0')) {
         renamed.insert(Child(c, r));
       }
     }
@@ -299,7 +299,7 @@ TEST_F(AccessibilityTest, TypingReportsTheCellsVerdictAndThePeersNewCandidates) 
 
   std::set<int> named;
   for (const Recorded& e : EventsOf(QAccessible::NameChanged)) {
-    EXPECT_EQ(e.object, form->boardWidget());
+    EXPECT_EQ(e.object, mainWindow->boardWidget());
     EXPECT_TRUE(named.insert(e.child).second) << "reported twice: " << e.child;
   }
   EXPECT_EQ(named, renamed);
@@ -311,7 +311,7 @@ TEST_F(AccessibilityTest, TypingReportsTheCellsVerdictAndThePeersNewCandidates) 
   EXPECT_EQ(described[0].description, "right");
 
   // Nothing changed, nothing reported: Enter in the last row moves and writes nothing.
-  grid().selectCell(4, 8);
+  boardWidget().selectCell(4, 8);
   Settle();
   press(Qt::Key_Return);
   QCoreApplication::processEvents();
@@ -319,7 +319,7 @@ TEST_F(AccessibilityTest, TypingReportsTheCellsVerdictAndThePeersNewCandidates) 
 
   // CLR empties the board: every cell that showed something is renamed.
   Settle();
-  click(form->clearButton());
+  click(mainWindow->clearButton());
   QCoreApplication::processEvents();
   EXPECT_EQ(EventsOf(QAccessible::NameChanged).size(), 81u);
   for (int k = 0; k < 81; ++k) {
@@ -335,13 +335,13 @@ TEST_F(AccessibilityTest, ControlsHaveSpokenNamesAndKeepTheirCaptions) {
     bool described;
   };
   const Control controls[] = {
-      {form->getButton(), "GET", "GET", true},
-      {form->clearButton(), "CLR", "Clear board", true},
-      {form->upTwiceButton(), "↑↑", "Move window up 200 pixels", false},
-      {form->upButton(), "↑", "Move window up 100 pixels", false},
-      {form->endButton(), "END", "Quit", true},
-      {form->calculatorLayoutBox(), "Calculator layout", "Calculator layout", true},
-      {form->memoModeBox(), "memoMode(ﾒﾓ)", "Memo mode", true},
+      {mainWindow->getButton(), "GET", "GET", true},
+      {mainWindow->clearButton(), "CLR", "Clear board", true},
+      {mainWindow->upTwiceButton(), "↑↑", "Move window up 200 pixels", false},
+      {mainWindow->upButton(), "↑", "Move window up 100 pixels", false},
+      {mainWindow->endButton(), "END", "Quit", true},
+      {mainWindow->calculatorLayoutBox(), "Calculator layout", "Calculator layout", true},
+      {mainWindow->memoModeBox(), "memoMode(ﾒﾓ)", "Memo mode", true},
   };
   for (const Control& c : controls) {
     SCOPED_TRACE(c.name);
@@ -351,10 +351,10 @@ TEST_F(AccessibilityTest, ControlsHaveSpokenNamesAndKeepTheirCaptions) {
     EXPECT_EQ(!iface->text(QAccessible::Description).isEmpty(), c.described);
     EXPECT_EQ(qobject_cast<QAbstractButton*>(c.widget)->text(), c.caption);
   }
-  QAccessibleInterface* window = QAccessible::queryAccessibleInterface(form.get());
+  QAccessibleInterface* window = QAccessible::queryAccessibleInterface(mainWindow.get());
   EXPECT_EQ(window->text(QAccessible::Name), "Kavelt");
   EXPECT_FALSE(window->text(QAccessible::Description).isEmpty());
-  EXPECT_EQ(form->windowTitle(), "Kavelt");
+  EXPECT_EQ(mainWindow->windowTitle(), "Kavelt");
 }
 
 // Opens a box through show, and checks from inside its event loop that it is an alert that
@@ -389,7 +389,7 @@ TEST_F(AccessibilityTest, BothMessagesAreAnnouncedAsAlerts) {
   }
   typeAt(1, 0, '9');
   Settle();
-  ExpectAlert([&] { click(form->getButton()); }, QString::fromUtf8(kUnsolvableMessage));
+  ExpectAlert([&] { click(mainWindow->getButton()); }, QString::fromUtf8(kUnsolvableMessage));
   Settle();
   ExpectAlert([] { ShowAlreadyRunning(); }, QStringLiteral("Already Running."));
 }

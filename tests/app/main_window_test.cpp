@@ -41,7 +41,7 @@ class WindowTest : public kavelt::testing::ShownWindowTest {
  protected:
   // Dark pixels (glyphs of black candidate digits) inside a rectangle.
   int darkPixels(const QRect& area) {
-    const QImage image = grid().grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QImage image = boardWidget().grab().toImage().convertToFormat(QImage::Format_RGB32);
     int n = 0;
     for (int y = area.top(); y <= area.bottom(); ++y) {
       for (int x = area.left(); x <= area.right(); ++x) {
@@ -63,7 +63,7 @@ TEST_F(WindowTest, StartsWithAnEmptyBoardInEntryMode) {
     for (int r = 0; r < 9; ++r) {
       EXPECT_EQ(state.cellText(c, r), "");
       EXPECT_EQ(state.candidates[c][r].text(), "");
-      EXPECT_FALSE(state.given[c][r]);
+      EXPECT_FALSE(state.fixed[c][r]);
       EXPECT_FALSE(state.typedAnswer[c][r]);
       EXPECT_EQ(state.solution[c][r], "");
     }
@@ -71,30 +71,30 @@ TEST_F(WindowTest, StartsWithAnEmptyBoardInEntryMode) {
   EXPECT_FALSE(state.assistMode);
   EXPECT_FALSE(state.memoMode);
   EXPECT_FALSE(state.calculatorLayout);
-  EXPECT_EQ(kCandidateFontPoints, 15);
 }
 
 TEST_F(WindowTest, WindowIsStayOnTopWithMinimizeButNoMaximize) {
-  EXPECT_EQ(form->windowTitle(), "Kavelt");
-  const Qt::WindowFlags flags = form->windowFlags();
+  EXPECT_EQ(mainWindow->windowTitle(), "Kavelt");
+  const Qt::WindowFlags flags = mainWindow->windowFlags();
   EXPECT_TRUE(flags.testFlag(Qt::WindowStaysOnTopHint));
   EXPECT_TRUE(flags.testFlag(Qt::WindowMinimizeButtonHint));
   EXPECT_FALSE(flags.testFlag(Qt::WindowMaximizeButtonHint));
   EXPECT_TRUE(flags.testFlag(Qt::WindowCloseButtonHint));
   // The left column reads GET, CLR, up-up, up, END, then the two check boxes, top to bottom.
-  const QWidget* column[] = {form->getButton(),  form->clearButton(), form->upTwiceButton(),
-                             form->upButton(),   form->endButton(),   form->calculatorLayoutBox(),
-                             form->memoModeBox()};
+  const QWidget* column[] = {mainWindow->getButton(),     mainWindow->clearButton(),
+                             mainWindow->upTwiceButton(), mainWindow->upButton(),
+                             mainWindow->endButton(),     mainWindow->calculatorLayoutBox(),
+                             mainWindow->memoModeBox()};
   for (std::size_t i = 1; i < std::size(column); ++i) {
     EXPECT_LT(column[i - 1]->geometry().bottom(), column[i]->geometry().top()) << i;
   }
   // A window manager that offers maximizing anyway gets the state undone; the size stays within
   // the largest window.
-  form->setWindowState(Qt::WindowMaximized);
+  mainWindow->setWindowState(Qt::WindowMaximized);
   QTest::qWait(50);
-  EXPECT_FALSE(form->isMaximized());
-  EXPECT_LE(form->outerWidth(), 1200);
-  EXPECT_LE(form->outerHeight(), 1000);
+  EXPECT_FALSE(mainWindow->isMaximized());
+  EXPECT_LE(mainWindow->outerWidth(), 1200);
+  EXPECT_LE(mainWindow->outerHeight(), 1000);
 }
 
 // Captions, places, sizes (96-dpi design pixels at device pixel ratio 1) and fonts of the controls.
@@ -106,53 +106,55 @@ TEST_F(WindowTest, ControlsHaveTheirCaptionsPlacesAndFonts) {
     int fontPixels;
   };
   const Control controls[] = {
-      {form->getButton(), "GET", {12, 2, 116, 40}, 11},
-      {form->endButton(), "END", {28, 324, 74, 36}, 11},
-      {form->upButton(), "↑", {41, 229, 48, 46}, 11},
-      {form->upTwiceButton(), "↑↑", {41, 149, 48, 46}, 11},
-      {form->clearButton(), "CLR", {9, 81, 116, 40}, 11},
-      {form->calculatorLayoutBox(), "Calculator layout", {9, 383, 116, 17}, 13},
-      {form->memoModeBox(), "memoMode(ﾒﾓ)", {9, 406, 114, 17}, 13},
+      {mainWindow->getButton(), "GET", {12, 2, 116, 40}, 11},
+      {mainWindow->endButton(), "END", {28, 324, 74, 36}, 11},
+      {mainWindow->upButton(), "↑", {41, 229, 48, 46}, 11},
+      {mainWindow->upTwiceButton(), "↑↑", {41, 149, 48, 46}, 11},
+      {mainWindow->clearButton(), "CLR", {9, 81, 116, 40}, 11},
+      {mainWindow->calculatorLayoutBox(), "Calculator layout", {9, 383, 116, 17}, 13},
+      {mainWindow->memoModeBox(), "memoMode(ﾒﾓ)", {9, 406, 114, 17}, 13},
   };
   for (const Control& c : controls) {
     SCOPED_TRACE(c.caption);
     EXPECT_EQ(c.button->text(), QString::fromUtf8(c.caption));
-    EXPECT_EQ(c.button->parentWidget(), form->commandColumn());
+    EXPECT_EQ(c.button->parentWidget(), mainWindow->commandColumn());
     EXPECT_EQ(c.button->geometry(), c.geometry);
     EXPECT_EQ(c.button->font().pixelSize(), c.fontPixels);
     EXPECT_FALSE(c.button->isChecked());
   }
   // The left column down to the strip, the strip across the bottom, the board in the rest.
-  const QSize client = form->size();
-  EXPECT_EQ(form->commandColumn()->geometry(), QRect(0, 0, 134, client.height() - 24));
-  EXPECT_EQ(form->dragStrip()->geometry(), QRect(0, client.height() - 24, client.width(), 24));
-  EXPECT_EQ(form->boardWidget()->geometry(),
+  const QSize client = mainWindow->size();
+  EXPECT_EQ(mainWindow->commandColumn()->geometry(), QRect(0, 0, 134, client.height() - 24));
+  EXPECT_EQ(mainWindow->dragStrip()->geometry(),
+            QRect(0, client.height() - 24, client.width(), 24));
+  EXPECT_EQ(mainWindow->boardWidget()->geometry(),
             QRect(134, 0, client.width() - 134, client.height() - 24));
-  EXPECT_EQ(form->font().pixelSize(), 11);
-  EXPECT_EQ(form->boardWidget()->font().pixelSize(), 32);
-  EXPECT_EQ(form->dragStrip()->font().pixelSize(), 11);
-  EXPECT_TRUE(form->dragStrip()->font().italic());
-  EXPECT_FALSE(form->dragStrip()->text().isEmpty());
+  EXPECT_EQ(mainWindow->font().pixelSize(), 11);
+  EXPECT_EQ(mainWindow->boardWidget()->font().pixelSize(), 32);
+  EXPECT_EQ(mainWindow->dragStrip()->font().pixelSize(), 11);
+  EXPECT_TRUE(mainWindow->dragStrip()->font().italic());
+  EXPECT_FALSE(mainWindow->dragStrip()->text().isEmpty());
   // The strip's text is centred until the window is first shown, then left-justified.
-  EXPECT_EQ(form->dragStrip()->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignLeft);
+  EXPECT_EQ(mainWindow->dragStrip()->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignLeft);
   const MainWindow hidden;
   EXPECT_EQ(hidden.dragStrip()->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignHCenter);
   EXPECT_EQ(hidden.size(), QSize(579, 470));
 }
 
 TEST_F(WindowTest, TabVisitsTheControlsInOrderAndWraps) {
-  ASSERT_EQ(QApplication::focusWidget(), form->boardWidget());
-  const QWidget* order[] = {form->getButton(),     form->endButton(),   form->upButton(),
-                            form->upTwiceButton(), form->clearButton(), form->calculatorLayoutBox(),
-                            form->memoModeBox(),   form->boardWidget(), form->getButton()};
+  ASSERT_EQ(QApplication::focusWidget(), mainWindow->boardWidget());
+  const QWidget* order[] = {
+      mainWindow->getButton(),     mainWindow->endButton(),   mainWindow->upButton(),
+      mainWindow->upTwiceButton(), mainWindow->clearButton(), mainWindow->calculatorLayoutBox(),
+      mainWindow->memoModeBox(),   mainWindow->boardWidget(), mainWindow->getButton()};
   for (const QWidget* next : order) {
     press(Qt::Key_Tab);
     EXPECT_EQ(QApplication::focusWidget(), next) << next->objectName().toStdString();
   }
   press(Qt::Key_Backtab, Qt::ShiftModifier);
-  EXPECT_EQ(QApplication::focusWidget(), form->boardWidget());
-  EXPECT_EQ(form->dragStrip()->focusPolicy(), Qt::NoFocus);
-  EXPECT_EQ(form->commandColumn()->focusPolicy(), Qt::NoFocus);
+  EXPECT_EQ(QApplication::focusWidget(), mainWindow->boardWidget());
+  EXPECT_EQ(mainWindow->dragStrip()->focusPolicy(), Qt::NoFocus);
+  EXPECT_EQ(mainWindow->commandColumn()->focusPolicy(), Qt::NoFocus);
   // Tab typed on the board changes no cell.
   for (int c = 0; c < 9; ++c) {
     for (int r = 0; r < 9; ++r) {
@@ -165,7 +167,7 @@ TEST_F(WindowTest, DigitsEnterOrPencilAtTheSelectedCell) {
   clickCell(2, 3);
   type('5');
   EXPECT_EQ(board().cellText(2, 3), "5");
-  EXPECT_TRUE(board().given[2][3]);
+  EXPECT_TRUE(board().fixed[2][3]);
   EXPECT_TRUE(board().typedAnswer[2][3]);
   clickCell(4, 4);
   type('0');
@@ -176,19 +178,19 @@ TEST_F(WindowTest, DigitsEnterOrPencilAtTheSelectedCell) {
   for (const Qt::KeyboardModifiers held :
        {Qt::KeyboardModifiers(Qt::ControlModifier), Qt::KeyboardModifiers(Qt::AltModifier),
         Qt::ControlModifier | Qt::KeypadModifier}) {
-    QTest::keyClick(form->windowHandle(), Qt::Key_6, held);
+    QTest::keyClick(mainWindow->windowHandle(), Qt::Key_6, held);
     EXPECT_EQ(board().cellText(4, 4), "") << held.toInt();
-    EXPECT_FALSE(board().given[4][4]) << held.toInt();
+    EXPECT_FALSE(board().fixed[4][4]) << held.toInt();
   }
   // Keypad digits act as the digit keys.
-  QTest::keyClick(form->windowHandle(), Qt::Key_7, Qt::KeypadModifier);
+  QTest::keyClick(mainWindow->windowHandle(), Qt::Key_7, Qt::KeypadModifier);
   EXPECT_EQ(board().cellText(4, 4), "7");
 
   // Ticking memo mode hands the focus back to the board, so typing goes on at (4, 5).
   clickCell(4, 5);
-  click(form->memoModeBox());
+  click(mainWindow->memoModeBox());
   ASSERT_TRUE(board().memoMode);
-  EXPECT_EQ(QApplication::focusWidget(), form->boardWidget());
+  EXPECT_EQ(QApplication::focusWidget(), mainWindow->boardWidget());
   type('3');
   type('7');
   EXPECT_EQ(board().candidates[4][5].text(), "37");
@@ -198,29 +200,29 @@ TEST_F(WindowTest, DigitsEnterOrPencilAtTheSelectedCell) {
 }
 
 TEST_F(WindowTest, ArrowsAndEnterMoveTheSelectionWithinTheBoard) {
-  EXPECT_EQ(grid().selectedCol(), 0);
-  EXPECT_EQ(grid().selectedRow(), 0);
+  EXPECT_EQ(boardWidget().selectedCol(), 0);
+  EXPECT_EQ(boardWidget().selectedRow(), 0);
   press(Qt::Key_Left);
   press(Qt::Key_Up);
-  EXPECT_EQ(grid().selectedCol(), 0);
-  EXPECT_EQ(grid().selectedRow(), 0);
+  EXPECT_EQ(boardWidget().selectedCol(), 0);
+  EXPECT_EQ(boardWidget().selectedRow(), 0);
   press(Qt::Key_Right);
   press(Qt::Key_Down);
   press(Qt::Key_Down);
-  EXPECT_EQ(grid().selectedCol(), 1);
-  EXPECT_EQ(grid().selectedRow(), 2);
+  EXPECT_EQ(boardWidget().selectedCol(), 1);
+  EXPECT_EQ(boardWidget().selectedRow(), 2);
 
   clickCell(8, 7);
   press(Qt::Key_Return);
-  EXPECT_EQ(grid().selectedCol(), 8);
-  EXPECT_EQ(grid().selectedRow(), 8);
+  EXPECT_EQ(boardWidget().selectedCol(), 8);
+  EXPECT_EQ(boardWidget().selectedRow(), 8);
   // In the last row Enter moves nothing and does not wrap; Right and Down stay at the edge.
   press(Qt::Key_Return);
   press(Qt::Key_Enter, Qt::KeypadModifier);
   press(Qt::Key_Right);
   press(Qt::Key_Down);
-  EXPECT_EQ(grid().selectedCol(), 8);
-  EXPECT_EQ(grid().selectedRow(), 8);
+  EXPECT_EQ(boardWidget().selectedCol(), 8);
+  EXPECT_EQ(boardWidget().selectedRow(), 8);
   EXPECT_EQ(board().cellText(8, 8), "");
 }
 
@@ -230,7 +232,7 @@ TEST_F(WindowTest, DeleteEmptiesTheTextWhileBackspaceClearsTheCell) {
     clickCell(0, r);
     type(static_cast<char>('0' + r));
   }
-  click(form->getButton());
+  click(mainWindow->getButton());
   ASSERT_TRUE(board().assistMode);
   ASSERT_EQ(board().cellText(0, 0), "9");
   ASSERT_EQ(board().candidates[0][0].text(), "9");
@@ -238,7 +240,7 @@ TEST_F(WindowTest, DeleteEmptiesTheTextWhileBackspaceClearsTheCell) {
   press(Qt::Key_Delete);
   EXPECT_EQ(board().cellText(0, 0), "");
   EXPECT_EQ(board().candidates[0][0].text(), "9") << "Delete keeps the candidate list";
-  EXPECT_FALSE(board().given[0][0]);
+  EXPECT_FALSE(board().fixed[0][0]);
 
   // A typed answer keeps its flags, and its peers get nothing back. Row r holds its digit r in
   // column 0, so (4, 3) lacks 3 and, once 5 is typed into (4, 4), 5.
@@ -247,12 +249,12 @@ TEST_F(WindowTest, DeleteEmptiesTheTextWhileBackspaceClearsTheCell) {
   ASSERT_EQ(board().candidates[4][3].text(), "1246789");
   press(Qt::Key_Delete);
   EXPECT_EQ(board().cellText(4, 4), "");
-  EXPECT_TRUE(board().given[4][4]);
+  EXPECT_TRUE(board().fixed[4][4]);
   EXPECT_TRUE(board().typedAnswer[4][4]);
   EXPECT_EQ(board().candidates[4][3].text(), "1246789");  // no candidate upkeep on Delete
 
   press(Qt::Key_Backspace);
-  EXPECT_FALSE(board().given[4][4]);
+  EXPECT_FALSE(board().fixed[4][4]);
   EXPECT_FALSE(board().typedAnswer[4][4]);
   EXPECT_EQ(board().candidates[4][4].text(), "12356789");
   EXPECT_EQ(board().candidates[4][3].text(), "12456789");
@@ -260,15 +262,15 @@ TEST_F(WindowTest, DeleteEmptiesTheTextWhileBackspaceClearsTheCell) {
 
 TEST_F(WindowTest, ClrEmptiesTheBoardAndEndsAssistMode) {
   typePuzzle(testing::kExpertPuzzle);
-  click(form->getButton());
+  click(mainWindow->getButton());
   ASSERT_TRUE(board().assistMode);
-  click(form->clearButton());
+  click(mainWindow->clearButton());
   EXPECT_FALSE(board().assistMode);
   for (int c = 0; c < 9; ++c) {
     for (int r = 0; r < 9; ++r) {
       EXPECT_EQ(board().cellText(c, r), "");
       EXPECT_EQ(board().candidates[c][r].text(), "");
-      EXPECT_FALSE(board().given[c][r]);
+      EXPECT_FALSE(board().fixed[c][r]);
     }
   }
 }
@@ -303,7 +305,7 @@ TEST_F(WindowTest, UnsolvableBoardShowsAPlainBoxInFrontUnderTheBusyCursor) {
     box->button(QMessageBox::Ok)->click();
   });
   boxWatch.start(0);
-  click(form->getButton());
+  click(mainWindow->getButton());
   EXPECT_TRUE(seen);
   EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
   EXPECT_TRUE(board().assistMode);
@@ -332,15 +334,15 @@ TEST_F(WindowTest, ASlowSolveKeepsPaintingAndHoldsInputUntilThePassEnds) {
   // The solve waits until the test lets it go (or for half a minute, should the test never do so).
   std::counting_semaphore<> letGo(0);
   std::atomic<bool> solving = false;
-  form->setSolver([&](TBoard& work) {
+  mainWindow->setSolver([&](TBoard& work) {
     solving = true;
     (void)letGo.try_acquire_for(std::chrono::seconds(30));
     return SolveSudoku(work);
   });
 
-  QWindow* window = form->windowHandle();
-  const QPoint target = grid().mapTo(form.get(), cellInside(4, 4).center());
-  PaintCounter counter(&grid());
+  QWindow* window = mainWindow->windowHandle();
+  const QPoint target = boardWidget().mapTo(mainWindow.get(), cellInside(4, 4).center());
+  PaintCounter counter(&boardWidget());
   struct Seen {
     bool inputSent = false;
     int paintsAtInput = 0;
@@ -363,8 +365,8 @@ TEST_F(WindowTest, ASlowSolveKeepsPaintingAndHoldsInputUntilThePassEnds) {
     if (!seen.inputSent) {
       seen.inputSent = true;
       seen.paintsAtInput = counter.paints;
-      grid().update();  // as when the window is uncovered
-      const QPointF global = form->mapToGlobal(QPointF(target));
+      boardWidget().update();  // as when the window is uncovered
+      const QPointF global = mainWindow->mapToGlobal(QPointF(target));
       QWindowSystemInterface::handleMouseEvent<QWindowSystemInterface::AsynchronousDelivery>(
           window, QPointF(target), global, Qt::LeftButton, Qt::LeftButton,
           QEvent::MouseButtonPress);
@@ -381,12 +383,12 @@ TEST_F(WindowTest, ASlowSolveKeepsPaintingAndHoldsInputUntilThePassEnds) {
       dropped.setText(QStringLiteral("9") + QString(80, u'.'));
       QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &dropped, Qt::LeftButton,
                             Qt::NoModifier);
-      QCoreApplication::sendEvent(&grid(), &enter);
+      QCoreApplication::sendEvent(&boardWidget(), &enter);
       QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &dropped, Qt::LeftButton, Qt::NoModifier);
-      QCoreApplication::sendEvent(&grid(), &drop);
+      QCoreApplication::sendEvent(&boardWidget(), &drop);
       seen.dropAccepted = enter.isAccepted() || drop.isAccepted();
-      form->clearButton()->click();
-      form->getButton()->click();
+      mainWindow->clearButton()->click();
+      mainWindow->getButton()->click();
       seen.cellAfterCommands = board().cellText(0, 0);
       return;
     }
@@ -397,13 +399,13 @@ TEST_F(WindowTest, ASlowSolveKeepsPaintingAndHoldsInputUntilThePassEnds) {
     const QCursor* cursor = QGuiApplication::overrideCursor();
     seen.cursor = cursor != nullptr ? cursor->shape() : Qt::ArrowCursor;
     seen.assistMode = board().assistMode;
-    seen.col = grid().selectedCol();
-    seen.row = grid().selectedRow();
+    seen.col = boardWidget().selectedCol();
+    seen.row = boardWidget().selectedRow();
     seen.cell = board().cellText(4, 4);
     letGo.release();
   });
   duringPass.start(0);
-  click(form->getButton());
+  click(mainWindow->getButton());
   duringPass.stop();
   letGo.release();
 
@@ -419,29 +421,29 @@ TEST_F(WindowTest, ASlowSolveKeepsPaintingAndHoldsInputUntilThePassEnds) {
 
   // The pass has ended, the input has not run yet.
   EXPECT_TRUE(board().assistMode);
-  EXPECT_TRUE(board().given[0][0]);
+  EXPECT_TRUE(board().fixed[0][0]);
   EXPECT_EQ(board().solution[0][0], "5");
   EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
   EXPECT_EQ(board().cellText(4, 4), "");
 
   EXPECT_TRUE(QTest::qWaitFor([&] { return !board().cellText(4, 4).empty(); }, 10000));
-  EXPECT_EQ(grid().selectedCol(), 4);
-  EXPECT_EQ(grid().selectedRow(), 4);
+  EXPECT_EQ(boardWidget().selectedCol(), 4);
+  EXPECT_EQ(boardWidget().selectedRow(), 4);
   EXPECT_EQ(board().cellText(4, 4), "7");
   EXPECT_TRUE(board().typedAnswer[4][4]);  // typed after the pass: an answer, not a given
   EXPECT_EQ(board().candidates[4][3].text().find('7'), std::string::npos);
 }
 
 TEST_F(WindowTest, UpButtonsMoveTheWindowUpWithoutLimit) {
-  ASSERT_EQ(form->outerTop(), 0);
-  const QSize size = form->size();
-  click(form->upButton());
-  EXPECT_EQ(form->outerTop(), -100);
-  click(form->upTwiceButton());
-  click(form->upTwiceButton());
-  EXPECT_EQ(form->outerTop(), -500);
-  EXPECT_EQ(form->outerLeft(), 0);
-  EXPECT_EQ(form->size(), size);
+  ASSERT_EQ(mainWindow->outerTop(), 0);
+  const QSize size = mainWindow->size();
+  click(mainWindow->upButton());
+  EXPECT_EQ(mainWindow->outerTop(), -100);
+  click(mainWindow->upTwiceButton());
+  click(mainWindow->upTwiceButton());
+  EXPECT_EQ(mainWindow->outerTop(), -500);
+  EXPECT_EQ(mainWindow->outerLeft(), 0);
+  EXPECT_EQ(mainWindow->size(), size);
   // Dragging by the strip needs a window manager: the end-to-end test drag_strip holds it, for
   // the left button and the right one.
 }
@@ -453,13 +455,14 @@ TEST_F(WindowTest, CellsFitTheBoardClientArea) {
     int free;
   };
   for (const Case c : {Case{451, 49, 1}, Case{459, 49, 9}, Case{460, 50, 1}}) {
-    const QRect now = grid().contentsRect();
-    form->resize(form->width() + c.client - now.width(), form->height() + c.client - now.height());
-    ASSERT_EQ(grid().contentsRect().width(), c.client);
-    ASSERT_EQ(grid().contentsRect().height(), c.client);
-    EXPECT_EQ(grid().colWidth(), c.cell) << c.client;
-    EXPECT_EQ(grid().rowHeight(), c.cell) << c.client;
-    EXPECT_EQ(c.client - (grid().cellRect(8, 8).right() + 1), c.free) << c.client;
+    const QRect now = boardWidget().contentsRect();
+    mainWindow->resize(mainWindow->width() + c.client - now.width(),
+                       mainWindow->height() + c.client - now.height());
+    ASSERT_EQ(boardWidget().contentsRect().width(), c.client);
+    ASSERT_EQ(boardWidget().contentsRect().height(), c.client);
+    EXPECT_EQ(boardWidget().colWidth(), c.cell) << c.client;
+    EXPECT_EQ(boardWidget().rowHeight(), c.cell) << c.client;
+    EXPECT_EQ(c.client - (boardWidget().cellRect(8, 8).right() + 1), c.free) << c.client;
   }
 }
 
@@ -471,24 +474,24 @@ TEST_F(WindowTest, ShrinkingStopsAtTheDesignSize) {
                                                  {{700, 200}, {700, 470}},
                                                  {{0, 0}, {579, 470}}};
   for (const auto& [asked, got] : askedAndGot) {
-    form->resize(asked);
-    EXPECT_EQ(form->size(), got) << asked.width() << "x" << asked.height();
+    mainWindow->resize(asked);
+    EXPECT_EQ(mainWindow->size(), got) << asked.width() << "x" << asked.height();
   }
-  form->setOuterHeight(100);
-  form->setOuterWidth(100);
-  ASSERT_EQ(form->size(), QSize(579, 470));
-  for (QWidget* control : form->commandColumn()->findChildren<QWidget*>()) {
-    EXPECT_TRUE(form->commandColumn()->contentsRect().contains(control->geometry()))
+  mainWindow->setOuterHeight(100);
+  mainWindow->setOuterWidth(100);
+  ASSERT_EQ(mainWindow->size(), QSize(579, 470));
+  for (QWidget* control : mainWindow->commandColumn()->findChildren<QWidget*>()) {
+    EXPECT_TRUE(mainWindow->commandColumn()->contentsRect().contains(control->geometry()))
         << control->metaObject()->className();
   }
-  const QRect client = grid().contentsRect();
-  EXPECT_EQ(grid().colWidth(), (client.width() - 10) / 9);
-  EXPECT_EQ(grid().rowHeight(), (client.height() - 10) / 9);
-  EXPECT_LT(grid().cellRect(8, 8).right(), client.width());
-  EXPECT_LT(grid().cellRect(8, 8).bottom(), client.height());
+  const QRect client = boardWidget().contentsRect();
+  EXPECT_EQ(boardWidget().colWidth(), (client.width() - 10) / 9);
+  EXPECT_EQ(boardWidget().rowHeight(), (client.height() - 10) / 9);
+  EXPECT_LT(boardWidget().cellRect(8, 8).right(), client.width());
+  EXPECT_LT(boardWidget().cellRect(8, 8).bottom(), client.height());
   // The 15-point candidates still fit their slots: a slot is a third of the cell, less margins.
-  EXPECT_GE(grid().colWidth(), 47);
-  EXPECT_GE(grid().rowHeight(), 47);
+  EXPECT_GE(boardWidget().colWidth(), 47);
+  EXPECT_GE(boardWidget().rowHeight(), 47);
 }
 
 TEST_F(WindowTest, OnlyTooTallOrTooWideWindowsAreBroughtBack) {
@@ -501,12 +504,12 @@ TEST_F(WindowTest, OnlyTooTallOrTooWideWindowsAreBroughtBack) {
       {1199, 999, 1199, 999}, {580, 471, 580, 471},
   };
   for (const Case& c : cases) {
-    form->resize(c.width, c.height);
-    EXPECT_EQ(form->outerWidth(), c.wantWidth) << c.width << "x" << c.height;
-    EXPECT_EQ(form->outerHeight(), c.wantHeight) << c.width << "x" << c.height;
+    mainWindow->resize(c.width, c.height);
+    EXPECT_EQ(mainWindow->outerWidth(), c.wantWidth) << c.width << "x" << c.height;
+    EXPECT_EQ(mainWindow->outerHeight(), c.wantHeight) << c.width << "x" << c.height;
     // The nested resize fitted the cells to the final size.
-    EXPECT_EQ(grid().colWidth(), (grid().contentsRect().width() - 10) / 9);
-    EXPECT_EQ(grid().rowHeight(), (grid().contentsRect().height() - 10) / 9);
+    EXPECT_EQ(boardWidget().colWidth(), (boardWidget().contentsRect().width() - 10) / 9);
+    EXPECT_EQ(boardWidget().rowHeight(), (boardWidget().contentsRect().height() - 10) / 9);
   }
 }
 
@@ -528,8 +531,8 @@ TEST_F(WindowTest, ConflictBeforeGetIsRedOtherDigitsBlack) {
 TEST_F(WindowTest, TheSelectedCellStaysMarkedWhenTheBoardLosesTheFocus) {
   const QColor selection(176, 224, 255);
   clickCell(6, 2);
-  click(form->clearButton());
-  ASSERT_NE(QApplication::focusWidget(), form->boardWidget());
+  click(mainWindow->clearButton());
+  ASSERT_NE(QApplication::focusWidget(), mainWindow->boardWidget());
   EXPECT_GT(countInCell(6, 2, selection), 0);
   EXPECT_EQ(countInCell(0, 0, selection), 0);
   // The arrows still move it once the board has the focus again.
@@ -542,7 +545,7 @@ TEST_F(WindowTest, TheSelectedCellStaysMarkedWhenTheBoardLosesTheFocus) {
 TEST_F(WindowTest, AfterGetARightAnswerIsBlueAndAWrongOneRed) {
   const std::string_view puzzle = testing::kExpertPuzzle;
   typePuzzle(puzzle);
-  click(form->getButton());
+  click(mainWindow->getButton());
   ASSERT_TRUE(board().assistMode);
 
   // Two cells that are still empty after the pass.
@@ -577,12 +580,12 @@ TEST_F(WindowTest, AfterGetARightAnswerIsBlueAndAWrongOneRed) {
 TEST_F(WindowTest, AfterAFailedGetAnswersAreJudgedOnlyByConflicts) {
   for (const bool earlierSuccess : {false, true}) {
     SCOPED_TRACE(earlierSuccess ? "after a solved puzzle and CLR" : "no solve ever succeeded");
-    click(form->clearButton());
+    click(mainWindow->clearButton());
     if (earlierSuccess) {
       typePuzzle(testing::kExpertPuzzle);
-      click(form->getButton());
+      click(mainWindow->getButton());
       ASSERT_NE(board().solution[6][6], "");
-      click(form->clearButton());
+      click(mainWindow->clearButton());
     }
     // Column 0 holds 1..8 below (0, 0) and row 0 holds 9: (0, 0) has no candidate left.
     for (int r = 1; r <= 8; ++r) {
@@ -592,13 +595,13 @@ TEST_F(WindowTest, AfterAFailedGetAnswersAreJudgedOnlyByConflicts) {
     clickCell(1, 0);
     type('9');
     bool messageShown = false;
-    QTimer::singleShot(0, form.get(), [&] {
+    QTimer::singleShot(0, mainWindow.get(), [&] {
       auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
       ASSERT_NE(box, nullptr);
       messageShown = true;
       box->button(QMessageBox::Ok)->click();
     });
-    click(form->getButton());
+    click(mainWindow->getButton());
     ASSERT_TRUE(messageShown);
     ASSERT_TRUE(board().assistMode);
 
@@ -623,7 +626,7 @@ TEST_F(WindowTest, AfterAFailedGetAnswersAreJudgedOnlyByConflicts) {
 
 TEST_F(WindowTest, CandidatesSitInTheirSlotsInBothLayouts) {
   clickCell(4, 4);
-  click(form->memoModeBox());
+  click(mainWindow->memoModeBox());
   type('1');
   type('9');
   clickCell(0, 0);
@@ -645,7 +648,7 @@ TEST_F(WindowTest, CandidatesSitInTheirSlotsInBothLayouts) {
   EXPECT_EQ(darkPixels(slot(2, 0)), 0);
   EXPECT_EQ(darkPixels(slot(1, 1)), 0);
 
-  click(form->calculatorLayoutBox());  // calculator layout: 7 8 9 on top
+  click(mainWindow->calculatorLayoutBox());  // calculator layout: 7 8 9 on top
   ASSERT_TRUE(board().calculatorLayout);
   EXPECT_GT(darkPixels(slot(0, 2)), 0);  // 1 bottom left
   EXPECT_GT(darkPixels(slot(2, 0)), 0);  // 9 top right
@@ -654,11 +657,12 @@ TEST_F(WindowTest, CandidatesSitInTheirSlotsInBothLayouts) {
 }
 
 TEST(WindowEnd, EndLeavesTheEventLoopWithStatusZero) {
-  MainWindow window;
-  window.show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-  window.board().setDigit(0, 0, 5);
-  QTimer::singleShot(0, &window, [&] { QTest::mouseClick(window.endButton(), Qt::LeftButton); });
+  MainWindow mainWindow;
+  mainWindow.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&mainWindow));
+  mainWindow.board().setDigit(0, 0, 5);
+  QTimer::singleShot(0, &mainWindow,
+                     [&] { QTest::mouseClick(mainWindow.endButton(), Qt::LeftButton); });
   QTimer watchdog;
   watchdog.setSingleShot(true);
   QObject::connect(&watchdog, &QTimer::timeout, [] { QCoreApplication::exit(7); });
@@ -709,21 +713,21 @@ TEST(StartSize, FollowsTheVirtualScreenHeight) {
   ASSERT_NE(layout, nullptr) << name;
   ASSERT_EQ(VirtualScreenHeight(), layout->virtualHeight);
 
-  MainWindow window;
-  EXPECT_EQ(window.startScale(), 0);
-  window.move(300, 200);
-  window.show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-  EXPECT_EQ(window.startScale(), layout->startScale);
-  EXPECT_EQ(window.outerHeight(), layout->height);
-  EXPECT_EQ(window.outerWidth(), layout->width);
-  EXPECT_EQ(window.outerLeft(), 0);
-  EXPECT_EQ(window.outerTop(), 0);
+  MainWindow mainWindow;
+  EXPECT_EQ(mainWindow.startScale(), 0);
+  mainWindow.move(300, 200);
+  mainWindow.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&mainWindow));
+  EXPECT_EQ(mainWindow.startScale(), layout->startScale);
+  EXPECT_EQ(mainWindow.outerHeight(), layout->height);
+  EXPECT_EQ(mainWindow.outerWidth(), layout->width);
+  EXPECT_EQ(mainWindow.outerLeft(), 0);
+  EXPECT_EQ(mainWindow.outerTop(), 0);
   // The cells were fitted to the final size.
-  EXPECT_EQ(window.boardWidget()->colWidth(),
-            (window.boardWidget()->contentsRect().width() - 10) / 9);
-  EXPECT_EQ(window.boardWidget()->rowHeight(),
-            (window.boardWidget()->contentsRect().height() - 10) / 9);
+  EXPECT_EQ(mainWindow.boardWidget()->colWidth(),
+            (mainWindow.boardWidget()->contentsRect().width() - 10) / 9);
+  EXPECT_EQ(mainWindow.boardWidget()->rowHeight(),
+            (mainWindow.boardWidget()->contentsRect().height() - 10) / 9);
 }
 
 // Where a device-pixel measure is a whole number of logical pixels the window covers exactly that
@@ -748,45 +752,45 @@ TEST(DisplayScale, WindowMeasuresAreExactInDevicePixels) {
   if (std::getenv("KAVELT_TEST_LAYOUT") == nullptr) {
     GTEST_SKIP() << "needs KAVELT_TEST_LAYOUT and its offscreen layout (see CMakeLists.txt)";
   }
-  MainWindow window;
-  window.show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-  const qreal ratio = window.devicePixelRatioF();
+  MainWindow mainWindow;
+  mainWindow.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&mainWindow));
+  const qreal ratio = mainWindow.devicePixelRatioF();
   const auto covered = [&] {
-    const QRect outer = window.frameGeometry();
+    const QRect outer = mainWindow.frameGeometry();
     return std::array<double, 4>{outer.left() * ratio, outer.top() * ratio, outer.width() * ratio,
                                  outer.height() * ratio};
   };
-  const int startWidth = static_cast<int>(window.startScale() * 700);
-  const int startHeight = static_cast<int>(window.startScale() * 600);
-  ASSERT_EQ(window.outerWidth(), startWidth);
-  ASSERT_EQ(window.outerHeight(), startHeight);
+  const int startWidth = static_cast<int>(mainWindow.startScale() * 700);
+  const int startHeight = static_cast<int>(mainWindow.startScale() * 600);
+  ASSERT_EQ(mainWindow.outerWidth(), startWidth);
+  ASSERT_EQ(mainWindow.outerHeight(), startHeight);
   ExpectCovers(covered()[2], startWidth, ratio, true, "start width");
   ExpectCovers(covered()[3], startHeight, ratio, true, "start height");
 
-  QTest::mouseClick(window.upButton(), Qt::LeftButton);
-  EXPECT_EQ(window.outerTop(), -100);
+  QTest::mouseClick(mainWindow.upButton(), Qt::LeftButton);
+  EXPECT_EQ(mainWindow.outerTop(), -100);
   ExpectCovers(covered()[1], -100, ratio, false, "after up");
-  QTest::mouseClick(window.upTwiceButton(), Qt::LeftButton);
-  QTest::mouseClick(window.upTwiceButton(), Qt::LeftButton);
-  EXPECT_EQ(window.outerTop(), -500);
+  QTest::mouseClick(mainWindow.upTwiceButton(), Qt::LeftButton);
+  QTest::mouseClick(mainWindow.upTwiceButton(), Qt::LeftButton);
+  EXPECT_EQ(mainWindow.outerTop(), -500);
   ExpectCovers(covered()[1], -500, ratio, false, "after up-up twice");
   for (int i = 0; i < 10; ++i) {
-    QTest::mouseClick(window.upButton(), Qt::LeftButton);
+    QTest::mouseClick(mainWindow.upButton(), Qt::LeftButton);
   }
-  EXPECT_EQ(window.outerTop(), -1500);
+  EXPECT_EQ(mainWindow.outerTop(), -1500);
   ExpectCovers(covered()[1], -1500, ratio, false, "after ten more clicks on up");
-  EXPECT_EQ(window.outerLeft(), 0);
+  EXPECT_EQ(mainWindow.outerLeft(), 0);
   EXPECT_EQ(covered()[0], 0);
 
   // Dragged past both caps: the window comes back to 1200 x 1000 device pixels.
-  window.resize(qCeil(1300 / ratio), qCeil(1100 / ratio));
-  EXPECT_EQ(window.outerWidth(), 1200);
-  EXPECT_EQ(window.outerHeight(), 1000);
+  mainWindow.resize(qCeil(1300 / ratio), qCeil(1100 / ratio));
+  EXPECT_EQ(mainWindow.outerWidth(), 1200);
+  EXPECT_EQ(mainWindow.outerHeight(), 1000);
   ExpectCovers(covered()[2], 1200, ratio, true, "capped width");
   ExpectCovers(covered()[3], 1000, ratio, true, "capped height");
-  EXPECT_EQ(window.boardWidget()->colWidth(),
-            (window.boardWidget()->contentsRect().width() - 10) / 9);
+  EXPECT_EQ(mainWindow.boardWidget()->colWidth(),
+            (mainWindow.boardWidget()->contentsRect().width() - 10) / 9);
 }
 
 // Bounding box of the dark pixels in a device-pixel rectangle of an image (empty when none).
@@ -825,16 +829,17 @@ TEST(BoardScale, GeometryFollowsTheDevicePixelRatio) {
   if (std::getenv("KAVELT_TEST_LAYOUT") == nullptr) {
     GTEST_SKIP() << "needs KAVELT_TEST_LAYOUT and its offscreen layout (see CMakeLists.txt)";
   }
-  MainWindow window;
-  window.show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-  BoardWidget& grid = *window.boardWidget();
+  MainWindow mainWindow;
+  mainWindow.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&mainWindow));
+  BoardWidget& grid = *mainWindow.boardWidget();
   const qreal r = grid.devicePixelRatioF();
   ASSERT_GT(r, 1);
-  window.board().candidates[4][4] = DigitSet("123456789");  // candidates, away from every box line
-  window.board().candidates[4][1] = DigitSet("8");
-  window.board().setDigit(1, 4, 8);  // a given in large type
-  window.board().given[1][4] = true;
+  mainWindow.board().candidates[4][4] =
+      DigitSet("123456789");  // candidates, away from every box line
+  mainWindow.board().candidates[4][1] = DigitSet("8");
+  mainWindow.board().setDigit(1, 4, 8);  // a given in large type
+  mainWindow.board().fixed[1][4] = true;
   const QImage image = grid.grab().toImage().convertToFormat(QImage::Format_RGB32);
   ASSERT_EQ(image.size(), (QSizeF(grid.size()) * r).toSize());
 

@@ -49,10 +49,6 @@ constexpr const char* kPrintedGrid =
 constexpr std::string_view kClash =
     ".5.....5......................2.........2........................................";
 
-// A puzzle with cells that admit one digit only, for the singles of an assist pass.
-constexpr std::string_view kEasyPuzzle =
-    "53..7....6..195....98....6.8...6...34..8.3..17...2...6.6....28....419..5....8..79";
-
 const QColor kPureRed(255, 0, 0);
 
 // A board text with the given digits at the given cells (row * 9 + column), the rest empty.
@@ -64,8 +60,8 @@ std::string Givens(std::initializer_list<std::pair<int, char>> digits) {
   return text;
 }
 
-PuzzleTransfer& TransferOf(MainWindow& form) {
-  auto* transfer = form.findChild<PuzzleTransfer*>();
+PuzzleTransfer& TransferOf(MainWindow& mainWindow) {
+  auto* transfer = mainWindow.findChild<PuzzleTransfer*>();
   EXPECT_NE(transfer, nullptr);
   return *transfer;
 }
@@ -105,18 +101,18 @@ class PuzzleTransferTest : public testing::ShownWindowTest {
   static QString clipboardText() { return QGuiApplication::clipboard()->text(); }
   static void setClipboard(const QString& text) { QGuiApplication::clipboard()->setText(text); }
 
-  QLabel& notice() { return *TransferOf(*form).notice(); }
+  QLabel& notice() { return *TransferOf(*mainWindow).notice(); }
 
   // Sends a drag over the board and its drop; returns whether the board took the drag.
   bool drop(QMimeData* data) {
     const QPoint at = cellInside(4, 4).center();
     QDragEnterEvent enter(at, Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(&grid(), &enter);
+    QApplication::sendEvent(&boardWidget(), &enter);
     if (!enter.isAccepted()) {
       return false;
     }
     QDropEvent dropEvent(at, Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(&grid(), &dropEvent);
+    QApplication::sendEvent(&boardWidget(), &dropEvent);
     return dropEvent.isAccepted();
   }
 };
@@ -125,11 +121,11 @@ TEST_F(PuzzleTransferTest, CopyPutsTheBoardOnTheClipboardAsOneLine) {
   typePuzzle(testing::kExpertPuzzle);
   // Pencil marks are not part of the text.
   clickCell(0, 0);
-  click(form->memoModeBox());
+  click(mainWindow->memoModeBox());
   type('7');
-  click(form->memoModeBox());
+  click(mainWindow->memoModeBox());
   ASSERT_EQ(board().candidates[0][0].text(), "7");
-  grid().setFocus();
+  boardWidget().setFocus();
 
   struct Keys {
     Qt::Key key;
@@ -142,19 +138,19 @@ TEST_F(PuzzleTransferTest, CopyPutsTheBoardOnTheClipboardAsOneLine) {
     EXPECT_EQ(clipboardText().toStdString(), testing::kExpertPuzzle) << keys.key;
   }
   // The keys copy wherever the focus is in the window, and change nothing on the board.
-  form->getButton()->setFocus();
+  mainWindow->getButton()->setFocus();
   setClipboard(QString());
   press(Qt::Key_C, Qt::ControlModifier);
   EXPECT_EQ(clipboardText().toStdString(), testing::kExpertPuzzle);
   EXPECT_EQ(board().cellText(1, 0), "6");
 
   // After GET the singles it wrote are cell texts, and they are copied too.
-  click(form->clearButton());
-  typePuzzle(kEasyPuzzle);
-  click(form->getButton());
+  click(mainWindow->clearButton());
+  typePuzzle(testing::kSamplePuzzle);
+  click(mainWindow->getButton());
   ASSERT_TRUE(board().assistMode);
-  const std::string withSingles = WithSingles(kEasyPuzzle);
-  ASSERT_NE(withSingles, kEasyPuzzle) << "the puzzle has no single to check with";
+  const std::string withSingles = WithSingles(testing::kSamplePuzzle);
+  ASSERT_NE(withSingles, testing::kSamplePuzzle) << "the puzzle has no single to check with";
   press(Qt::Key_C, Qt::ControlModifier);
   EXPECT_EQ(clipboardText().toStdString(), withSingles);
 }
@@ -184,24 +180,24 @@ TEST_F(PuzzleTransferTest, PasteGivesTheBoardThatTypingGives) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     // Something on the board already: an assist pass, an answer and pencil marks.
-    click(form->clearButton());
+    click(mainWindow->clearButton());
     typePuzzle(Givens({{0, '1'}, {8, '2'}}));
-    click(form->getButton());
+    click(mainWindow->getButton());
     clickCell(4, 0);
     type('3');
     if (c.modesOn) {
-      click(form->calculatorLayoutBox());
-      click(form->memoModeBox());
+      click(mainWindow->calculatorLayoutBox());
+      click(mainWindow->memoModeBox());
     }
     clickCell(6, 2);
     setClipboard(c.clipboard);
 
     press(c.key, c.modifiers);
 
-    EXPECT_EQ(grid().selectedCol(), 6);
-    EXPECT_EQ(grid().selectedRow(), 2);
-    EXPECT_EQ(form->calculatorLayoutBox()->isChecked(), c.modesOn);
-    EXPECT_EQ(form->memoModeBox()->isChecked(), c.modesOn);
+    EXPECT_EQ(boardWidget().selectedCol(), 6);
+    EXPECT_EQ(boardWidget().selectedRow(), 2);
+    EXPECT_EQ(mainWindow->calculatorLayoutBox()->isChecked(), c.modesOn);
+    EXPECT_EQ(mainWindow->memoModeBox()->isChecked(), c.modesOn);
     EXPECT_FALSE(notice().isVisible());
     EXPECT_EQ(clipboardText(), c.clipboard) << "paste leaves the clipboard as it was";
     if (c.puzzle == kClash) {
@@ -214,18 +210,18 @@ TEST_F(PuzzleTransferTest, PasteGivesTheBoardThatTypingGives) {
     CopyBoard(board(), pasted);
 
     // The same puzzle typed in after CLR, with memo mode off while typing.
-    click(form->clearButton());
+    click(mainWindow->clearButton());
     if (c.modesOn) {
-      click(form->memoModeBox());
+      click(mainWindow->memoModeBox());
     }
     typePuzzle(c.puzzle);
     if (c.modesOn) {
-      click(form->memoModeBox());
+      click(mainWindow->memoModeBox());
     }
     EXPECT_EQ(BoardDifference(pasted, board()), "");
     if (c.modesOn) {
-      click(form->calculatorLayoutBox());
-      click(form->memoModeBox());
+      click(mainWindow->calculatorLayoutBox());
+      click(mainWindow->memoModeBox());
     }
   }
 }
@@ -247,7 +243,7 @@ TEST_F(PuzzleTransferTest, MalformedTextLeavesTheBoardAndShowsTheNotice) {
       {"10 MB", QString(10 << 20, QLatin1Char('1')), "too long"},
   };
   typePuzzle(Givens({{2, '3'}, {9, '5'}}));
-  click(form->getButton());
+  click(mainWindow->getButton());
   clickCell(2, 2);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -262,13 +258,13 @@ TEST_F(PuzzleTransferTest, MalformedTextLeavesTheBoardAndShowsTheNotice) {
     EXPECT_TRUE(notice().isVisible());
     EXPECT_TRUE(notice().text().contains(QLatin1String(c.says))) << notice().text().toStdString();
     EXPECT_TRUE(notice().text().contains(QLatin1String("81 cells")));
-    EXPECT_EQ(QApplication::focusWidget(), &grid());
-    EXPECT_EQ(grid().selectedCol(), 2);
-    EXPECT_EQ(grid().selectedRow(), 2);
+    EXPECT_EQ(QApplication::focusWidget(), &boardWidget());
+    EXPECT_EQ(boardWidget().selectedCol(), 2);
+    EXPECT_EQ(boardWidget().selectedRow(), 2);
   }
   // The notice stands beside the board, within the window, and a puzzle pasted next takes it away.
-  EXPECT_TRUE(form->rect().contains(notice().geometry()));
-  EXPECT_TRUE(grid().geometry().intersects(notice().geometry()));
+  EXPECT_TRUE(mainWindow->rect().contains(notice().geometry()));
+  EXPECT_TRUE(boardWidget().geometry().intersects(notice().geometry()));
   setClipboard(QString::fromUtf8(testing::kExpertPuzzle.data(), testing::kExpertPuzzle.size()));
   press(Qt::Key_V, Qt::ControlModifier);
   EXPECT_FALSE(notice().isVisible());
@@ -306,7 +302,7 @@ TEST_F(PuzzleTransferTest, DroppedTextOrFileIsPastedAndOtherDropsShowTheNotice) 
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    click(form->clearButton());
+    click(mainWindow->clearButton());
     typePuzzle(Givens({{40, '4'}}));
     notice().hide();
     BoardState before;
@@ -332,7 +328,7 @@ TEST_F(PuzzleTransferTest, DroppedTextOrFileIsPastedAndOtherDropsShowTheNotice) 
       EXPECT_EQ(PuzzleTextOf(board()), c.puzzle);
       EXPECT_FALSE(board().assistMode);
       for (int k = 0; k < 81; ++k) {
-        EXPECT_EQ(board().given[k % 9][k / 9], c.puzzle[k] != '.') << k;
+        EXPECT_EQ(board().fixed[k % 9][k / 9], c.puzzle[k] != '.') << k;
         EXPECT_EQ(board().typedAnswer[k % 9][k / 9], c.puzzle[k] != '.') << k;
       }
     }

@@ -105,7 +105,7 @@ void PaintCells(QImage& image, const BoardState& board, const View& view,
   QPainter painter(&image);
   QtCanvas canvas(painter, kDpi);
   for (const Cell& c : cells) {
-    paintCell(board, view, canvas, c.col, c.row, CellRect(c.col, c.row), c.selected);
+    PaintCell(board, view, canvas, c.col, c.row, CellRect(c.col, c.row), c.selected);
   }
 }
 
@@ -295,7 +295,7 @@ TEST(QtCanvas, LargeDigitsShowInTheirColourOnTheCellBackground) {
     BoardState board;
     board.assistMode = true;
     board.setDigit(4, 4, 7);
-    board.given[4][4] = true;
+    board.fixed[4][4] = true;
     board.typedAnswer[4][4] = c.answer;
     board.solution[4][4] = c.solved;
     board.solutionValid = true;
@@ -369,7 +369,7 @@ TEST(QtCanvas, SettingsLeftByOneCellNeverChangeTheNext) {
   BoardState board;
   board.assistMode = true;
   board.setDigit(3, 3, 7);
-  board.given[3][3] = true;
+  board.fixed[3][3] = true;
   board.typedAnswer[3][3] = true;
   board.solution[3][3] = "2";
   board.solutionValid = true;
@@ -391,8 +391,8 @@ TEST(QtCanvas, SettingsLeftByOneCellNeverChangeTheNext) {
       QPainter painter(&both);
       QtCanvas canvas(painter, kDpi);
       const Rect r = CellRect(after.col, after.row);
-      paintCell(board, view, canvas, before.col, before.row, r, before.selected);
-      paintCell(board, view, canvas, after.col, after.row, r, after.selected);
+      PaintCell(board, view, canvas, before.col, before.row, r, before.selected);
+      PaintCell(board, view, canvas, after.col, after.row, r, after.selected);
     }
     const Rect r = CellRect(after.col, after.row);
     EXPECT_TRUE(both.copy(ToQRect(r)) == alone.copy(ToQRect(r)));

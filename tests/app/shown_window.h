@@ -17,30 +17,31 @@ namespace kavelt::testing {
 class ShownWindowTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    form = std::make_unique<MainWindow>();
-    form->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
-    form->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    mainWindow = std::make_unique<MainWindow>();
+    mainWindow->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(mainWindow.get()));
+    mainWindow->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(mainWindow.get()));
   }
 
-  BoardState& board() { return form->board(); }
-  BoardWidget& grid() { return *form->boardWidget(); }
+  BoardState& board() { return mainWindow->board(); }
+  BoardWidget& boardWidget() { return *mainWindow->boardWidget(); }
 
   void press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
-    QTest::keyClick(form->windowHandle(), key, modifiers);
+    QTest::keyClick(mainWindow->windowHandle(), key, modifiers);
   }
-  void type(char c) { QTest::keyClick(form->windowHandle(), c); }
+  void type(char c) { QTest::keyClick(mainWindow->windowHandle(), c); }
   void click(QWidget* widget) { QTest::mouseClick(widget, Qt::LeftButton); }
 
   // The cell's inside in the board widget's coordinates.
   QRect cellInside(int col, int row) {
-    const QRect r = grid().cellRect(col, row);
-    return QRect(r.topLeft(), QSize(grid().colWidth(), grid().rowHeight()))
-        .translated(grid().contentsRect().topLeft());
+    const QRect r = boardWidget().cellRect(col, row);
+    return QRect(r.topLeft(), QSize(boardWidget().colWidth(), boardWidget().rowHeight()))
+        .translated(boardWidget().contentsRect().topLeft());
   }
   void clickCell(int col, int row) {
-    QTest::mouseClick(&grid(), Qt::LeftButton, Qt::NoModifier, cellInside(col, row).center());
+    QTest::mouseClick(&boardWidget(), Qt::LeftButton, Qt::NoModifier,
+                      cellInside(col, row).center());
   }
 
   // Types the puzzle's digits (row by row, anything else is an empty cell) into the board through
@@ -61,7 +62,7 @@ class ShownWindowTest : public ::testing::Test {
   }
   // Number of pixels of exactly this colour in a rectangle of the painted board.
   int count(const QRect& area, QColor colour) {
-    const QImage image = grid().grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QImage image = boardWidget().grab().toImage().convertToFormat(QImage::Format_RGB32);
     int n = 0;
     for (int y = area.top(); y <= area.bottom(); ++y) {
       for (int x = area.left(); x <= area.right(); ++x) {
@@ -71,7 +72,7 @@ class ShownWindowTest : public ::testing::Test {
     return n;
   }
 
-  std::unique_ptr<MainWindow> form;
+  std::unique_ptr<MainWindow> mainWindow;
 };
 
 }  // namespace kavelt::testing

@@ -153,7 +153,7 @@ TEST(BoxTest, PlainBoxesShowNoPictureWhereTheStyleWouldAddOne) {
   EXPECT_TRUE(
       OpenAndDismiss([] { KaveltApplication::ShowErrorBox(QStringLiteral("x")); }).okHasPicture);
   const SeenBox running = OpenAndDismiss(&ShowAlreadyRunning);
-  QtAssistUi assistUi(nullptr);
+  QtAssistScreen assistUi(nullptr);
   const SeenBox unsolvable = OpenAndDismiss([&] { assistUi.showMessage(kUnsolvableMessage); });
   QApplication::setStyle(QStyleFactory::create(styleName));
 

@@ -20,7 +20,7 @@ BOX = "^メッセージ$"
 
 # Left column of the main window, in client pixels at 96 dpi: commandColumn is 134 wide; GET at (12, 2)
 # 116 x 40; END at (28, 324) 74 x 36. The bottom strip dragStrip is 24 high.
-PANEL2_WIDTH = 134
+COMMAND_COLUMN_WIDTH = 134
 GET_CENTRE = (12 + 58, 2 + 20)
 END_CENTRE = (28 + 37, 324 + 18)
 STRIP_HEIGHT = 24
@@ -128,7 +128,7 @@ def find_board(s, window):
     """Finds the board in a screenshot by its thick box lines; returns cell_rect(r, c), the cell's
     (x0, y0, x1, y1) on the screen."""
     cx, cy, cw, ch = s.client_geometry(window)
-    board_area = (cx + PANEL2_WIDTH, cy, cx + cw, cy + ch - STRIP_HEIGHT)
+    board_area = (cx + COMMAND_COLUMN_WIDTH, cy, cx + cw, cy + ch - STRIP_HEIGHT)
     xs, ys = board_lines(s.screenshot(), board_area)
     gx, gy = groups(xs), groups(ys)
     check(len(gx) == 4 and len(gy) == 4,
@@ -403,18 +403,18 @@ def case_shrink_to_smallest(kavelt):
 
         shot = s.screenshot()
         for name, (left, top, width, height) in controls.items():
-            check(left + width <= PANEL2_WIDTH and top + height <= ch - STRIP_HEIGHT,
+            check(left + width <= COMMAND_COLUMN_WIDTH and top + height <= ch - STRIP_HEIGHT,
                   "%s lies outside the left column" % name)
             # Each control shows its caption (or its arrows) inside its own rectangle.
             area = (cx + left, cy + top, cx + left + width, cy + top + height)
             check(sum(1 for _, _, rgb in pixel_box(shot, *area) if is_dark(rgb)) > 5,
                   "no caption on %s" % name)
         # The strip's text below the column.
-        strip = (cx, cy + ch - STRIP_HEIGHT, cx + PANEL2_WIDTH, cy + ch)
+        strip = (cx, cy + ch - STRIP_HEIGHT, cx + COMMAND_COLUMN_WIDTH, cy + ch)
         check(sum(1 for _, _, rgb in pixel_box(shot, *strip) if is_dark(rgb)) > 5,
               "the strip's text is missing")
         # The board's outline and box lines all lie inside the board: every cell is whole.
-        board_area = (cx + PANEL2_WIDTH, cy, cx + cw, cy + ch - STRIP_HEIGHT)
+        board_area = (cx + COMMAND_COLUMN_WIDTH, cy, cx + cw, cy + ch - STRIP_HEIGHT)
         gx, gy = (groups(v) for v in board_lines(shot, board_area))
         check(len(gx) == 4 and len(gy) == 4,
               "expected 4 vertical and 4 horizontal box lines, found %r and %r" % (gx, gy))
@@ -430,7 +430,7 @@ def case_second_copy(kavelt):
         first, window = start_first(s)
         before = s.outer_geometry(window)
         cx, cy, cw, ch = s.client_geometry(window)
-        board_area = (cx + PANEL2_WIDTH, cy, cx + cw, cy + ch - STRIP_HEIGHT)
+        board_area = (cx + COMMAND_COLUMN_WIDTH, cy, cx + cw, cy + ch - STRIP_HEIGHT)
         board_before = list(pixel_box(s.screenshot(), *board_area))
 
         second = s.start_kavelt()

@@ -6,12 +6,11 @@
 
 #include "model/rules.h"
 #include "tests/support/board_fixtures.h"
+#include "tests/support/board_text.h"
 
 namespace kavelt {
 namespace {
 
-using testing::BoardAsRows;
-using testing::CellsAsRows;
 using testing::LoadPuzzle;
 using testing::Recorder;
 
@@ -38,7 +37,7 @@ class AssistPassTest : public ::testing::Test {
 TEST_F(AssistPassTest, SolvablePuzzleFixesDigitsListsCandidatesAndKeepsTheSolution) {
   LoadPuzzle(board, testing::kSamplePuzzle);
   board.setDigit(2, 0, 4);  // a typed answer becomes a given
-  board.given[2][0] = board.typedAnswer[2][0] = true;
+  board.fixed[2][0] = board.typedAnswer[2][0] = true;
   board.candidates[3][0] = DigitSet("12");  // a pencilled list is replaced
   rec.events.clear();
 
@@ -46,16 +45,16 @@ TEST_F(AssistPassTest, SolvablePuzzleFixesDigitsListsCandidatesAndKeepsTheSoluti
 
   EXPECT_EQ(rec.screenEvents(), (std::vector<std::string>{"solve", "repaint"}));
   EXPECT_TRUE(board.assistMode);
-  EXPECT_EQ(BoardAsRows(board.solution), testing::kSampleSolution);
+  EXPECT_EQ(board_text::Format(board.solution), testing::kSampleSolution);
   EXPECT_EQ(board.work, board.solution);
   EXPECT_TRUE(board.solutionValid);
-  EXPECT_TRUE(board.given[2][0]);
+  EXPECT_TRUE(board.fixed[2][0]);
   EXPECT_FALSE(board.typedAnswer[2][0]);
-  EXPECT_TRUE(board.given[0][0]);
+  EXPECT_TRUE(board.fixed[0][0]);
   // (3, 0) sees 5 3 4 7 in its row, 1 9 8 in its column, 1 9 5 in its box: 2 and 6 remain.
   EXPECT_EQ(board.candidates[3][0].text(), "26");
   EXPECT_EQ(board.cellText(3, 0), "");
-  EXPECT_FALSE(board.given[3][0]);
+  EXPECT_FALSE(board.fixed[3][0]);
 }
 
 TEST_F(AssistPassTest, SinglesAreWrittenOncePerPassAndFilledWaveByWave) {
@@ -69,7 +68,7 @@ TEST_F(AssistPassTest, SinglesAreWrittenOncePerPassAndFilledWaveByWave) {
       if (board.candidates[c][r].size() == 1) {
         ++singles;
         EXPECT_EQ(board.cellText(c, r), board.candidates[c][r].text());
-        EXPECT_FALSE(board.given[c][r]);
+        EXPECT_FALSE(board.fixed[c][r]);
       } else if (!board.candidates[c][r].empty()) {
         EXPECT_EQ(board.cellText(c, r), "");
       }
@@ -78,15 +77,15 @@ TEST_F(AssistPassTest, SinglesAreWrittenOncePerPassAndFilledWaveByWave) {
   ASSERT_GT(singles, 0);
 
   // Each further pass fixes the previous wave and writes the next, until the board is full.
-  std::string before = CellsAsRows(board);
+  std::string before = PuzzleTextOf(board);
   for (int pass = 0; pass < 20 && before.find('.') != std::string::npos; ++pass) {
     RunAssistPass(board, rec);
-    const std::string after = CellsAsRows(board);
+    const std::string after = PuzzleTextOf(board);
     ASSERT_NE(after, before) << "a pass that wrote no single";
     for (int k = 0; k < 81; ++k) {
       if (before[k] != '.') {
         EXPECT_EQ(after[k], before[k]);
-        EXPECT_TRUE(board.given[k % 9][k / 9]);
+        EXPECT_TRUE(board.fixed[k % 9][k / 9]);
       }
     }
     before = after;
@@ -116,7 +115,7 @@ TEST_F(AssistPassTest, ASingleDoesNotCascadeWithinOnePass) {
   EXPECT_EQ(board.candidates[1][0].text(), "89");
 
   RunAssistPass(board, rec);
-  EXPECT_TRUE(board.given[0][0]);
+  EXPECT_TRUE(board.fixed[0][0]);
   EXPECT_EQ(board.candidates[1][0].text(), "9");
   EXPECT_EQ(board.cellText(1, 0), "9");
 }
@@ -143,12 +142,12 @@ TEST_F(AssistPassTest, EmptyFixedCellsGetTheirListAndTheirSingle) {
     if (!c.rows.empty()) {
       LoadPuzzle(board, c.rows);
     }
-    board.given[0][0] = true;  // typed (or given) and then deleted
+    board.fixed[0][0] = true;  // typed (or given) and then deleted
     board.typedAnswer[0][0] = c.answer;
 
     RunAssistPass(board, rec);
 
-    EXPECT_TRUE(board.given[0][0]);
+    EXPECT_TRUE(board.fixed[0][0]);
     EXPECT_EQ(board.typedAnswer[0][0], c.answer);
     EXPECT_EQ(board.candidates[0][0].text(), c.list);
     EXPECT_EQ(board.cellText(0, 0), c.text);
@@ -161,7 +160,7 @@ TEST_F(AssistPassTest, EmptyBoardGetsFullListsAndTheFirstCompletion) {
     for (int r = 0; r < 9; ++r) {
       EXPECT_EQ(board.candidates[c][r].text(), "123456789");
       EXPECT_EQ(board.cellText(c, r), "");
-      EXPECT_FALSE(board.given[c][r]);
+      EXPECT_FALSE(board.fixed[c][r]);
     }
   }
   for (int c = 0; c < 9; ++c) {
@@ -177,11 +176,11 @@ TEST_F(AssistPassTest, FullBoardIsTakenAsItStandsConflictsAndAll) {
   rows[1] = '5';  // two 5s in the top row
   LoadPuzzle(board, rows);
   EXPECT_TRUE(RunAssistPass(board, rec));
-  EXPECT_EQ(BoardAsRows(board.solution), rows);
-  EXPECT_EQ(CellsAsRows(board), rows);
+  EXPECT_EQ(board_text::Format(board.solution), rows);
+  EXPECT_EQ(PuzzleTextOf(board), rows);
   for (int c = 0; c < 9; ++c) {
     for (int r = 0; r < 9; ++r) {
-      EXPECT_TRUE(board.given[c][r]);
+      EXPECT_TRUE(board.fixed[c][r]);
       EXPECT_EQ(board.candidates[c][r].text(), "");
     }
   }
@@ -194,16 +193,7 @@ TEST_F(AssistPassTest, UnsolvableBoardFailsKeepsTheOldSolutionAndStillAssists) {
   ClearBoard(board);
 
   // (0, 0) is empty, and its column and row hold all nine digits between them.
-  LoadPuzzle(board,
-             ".1234...."
-             "5........"
-             "6........"
-             "7........"
-             "8........"
-             "9........"
-             "........."
-             "........."
-             ".........");
+  LoadPuzzle(board, testing::kOriginHasNoCandidate);
   rec.events.clear();
   EXPECT_FALSE(RunAssistPass(board, rec));
 
@@ -211,15 +201,12 @@ TEST_F(AssistPassTest, UnsolvableBoardFailsKeepsTheOldSolutionAndStillAssists) {
   EXPECT_EQ(board.candidates[0][0].text(), "");
   EXPECT_EQ(board.cellText(0, 0), "");
   EXPECT_EQ(board.solution, oldSolution);
-  EXPECT_EQ(BoardAsRows(board.work), CellsAsRows(board));
+  EXPECT_EQ(board_text::Format(board.work), PuzzleTextOf(board));
   EXPECT_TRUE(board.assistMode);
 }
 
 // Answers may be judged against the solution only while it completes the puzzle on the board.
 TEST_F(AssistPassTest, OnlyACompletionOfTheBoardOnItJudgesAnswers) {
-  // (0, 0) is empty, and its column and row hold all nine digits between them.
-  constexpr std::string_view kUnsolvable =
-      ".1234....5........6........7........8........9....................................";
   std::string clashingFull(testing::kSampleSolution);
   clashingFull[1] = '5';  // two 5s in the top row; the solver takes a full board as it stands
   enum Step { kSolvable, kUnsolvableBoard, kClashingFull, kClr };
@@ -252,9 +239,9 @@ TEST_F(AssistPassTest, OnlyACompletionOfTheBoardOnItJudgesAnswers) {
       for (auto& column : b.candidates) {
         column.fill(DigitSet());
       }
-      LoadPuzzle(b, step == kSolvable
-                        ? testing::kSamplePuzzle
-                        : (step == kClashingFull ? std::string_view(clashingFull) : kUnsolvable));
+      LoadPuzzle(b, step == kSolvable ? testing::kSamplePuzzle
+                                      : (step == kClashingFull ? std::string_view(clashingFull)
+                                                               : testing::kOriginHasNoCandidate));
       if (!FixCandidatesAndSolve(b, runner)) {
         validAtMessage.push_back(b.solutionValid);
       }
@@ -270,21 +257,12 @@ TEST_F(AssistPassTest, OnlyACompletionOfTheBoardOnItJudgesAnswers) {
   BoardState b;
   LoadPuzzle(b, clashingFull);
   EXPECT_TRUE(RunAssistPass(b, rec));
-  EXPECT_EQ(BoardAsRows(b.solution), clashingFull);
+  EXPECT_EQ(board_text::Format(b.solution), clashingFull);
 }
 
 TEST_F(AssistPassTest, TwoPeersWithTheSameOnlyCandidateBothGetIt) {
   // (0, 0) and (1, 0) both have 9 as their only candidate.
-  LoadPuzzle(board,
-             "..1234567"
-             "8........"
-             ".8......."
-             "........."
-             "........."
-             "........."
-             "........."
-             "........."
-             ".........");
+  LoadPuzzle(board, testing::kTwoCellsOnlyNine);
   // The solver cannot complete around two 9s in one row.
   EXPECT_FALSE(RunAssistPass(board, rec));
   EXPECT_EQ(board.cellText(0, 0), "9");
@@ -297,9 +275,9 @@ class ThreadedSolveUi : public Recorder {
  public:
   void runSolveStep(const std::function<void()>& step) override {
     events.push_back("solve step");
-    autoCandidateDuringStep = board->assistMode;
-    cellsDuringStep = CellsAsRows(*board);
-    workDuringStep = BoardAsRows(board->work);
+    assistModeDuringStep = board->assistMode;
+    cellsDuringStep = PuzzleTextOf(*board);
+    workDuringStep = board_text::Format(board->work);
     inStep = true;
     std::thread(step).join();
     inStep = false;
@@ -307,7 +285,7 @@ class ThreadedSolveUi : public Recorder {
 
   const BoardState* board = nullptr;
   bool inStep = false;
-  bool autoCandidateDuringStep = true;
+  bool assistModeDuringStep = true;
   std::string cellsDuringStep;
   std::string workDuringStep;
 };
@@ -322,16 +300,7 @@ TEST(AssistPassSolveStep, TheSolverRunsInsideTheStepBetweenTheCopyAndTheMessage)
   };
   const Case cases[] = {
       {testing::kSamplePuzzle, true},
-      {"..1234567"
-       "8........"
-       ".8......."
-       "........."
-       "........."
-       "........."
-       "........."
-       "........."
-       ".........",
-       false},
+      {testing::kTwoCellsOnlyNine, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.puzzle);
@@ -355,8 +324,8 @@ TEST(AssistPassSolveStep, TheSolverRunsInsideTheStepBetweenTheCopyAndTheMessage)
 
     EXPECT_EQ(solves, 1);
     EXPECT_TRUE(solvedInStep);
-    EXPECT_FALSE(ui.autoCandidateDuringStep);
-    EXPECT_EQ(ui.cellsDuringStep, CellsAsRows(reference));  // singles written before the solve
+    EXPECT_FALSE(ui.assistModeDuringStep);
+    EXPECT_EQ(ui.cellsDuringStep, PuzzleTextOf(reference));  // singles written before the solve
     EXPECT_EQ(ui.workDuringStep, ui.cellsDuringStep);
     EXPECT_EQ(solved, c.solvable);
     EXPECT_EQ(ui.screenEvents(), (std::vector<std::string>{"solve step", "repaint"}));

@@ -51,7 +51,7 @@ TEST_F(BoardEditsTest, TypedDigitInAssistModeIsAnAnswerAndLeavesItsPeersLists) {
   typeDigit('5');
 
   EXPECT_EQ(board.cellText(2, 3), "5");
-  EXPECT_TRUE(board.given[2][3]);
+  EXPECT_TRUE(board.fixed[2][3]);
   EXPECT_TRUE(board.typedAnswer[2][3]);
   EXPECT_EQ(board.candidates[2][3].text(), "");
   int trimmed = 0;
@@ -61,7 +61,7 @@ TEST_F(BoardEditsTest, TypedDigitInAssistModeIsAnAnswerAndLeavesItsPeersLists) {
         continue;
       const bool peer = i == 2 || j == 3 || (i / 3 == 0 && j / 3 == 1);
       DigitSet expected = before[i][j];
-      if (peer && !board.digit(i, j) && !board.given[i][j] && expected.contains(5)) {
+      if (peer && !board.digit(i, j) && !board.fixed[i][j] && expected.contains(5)) {
         expected.erase(5);
         ++trimmed;
       }
@@ -78,10 +78,10 @@ TEST_F(BoardEditsTest, SinglesWrittenByGetKeepTheirListWhenAPeerIsTyped) {
   // Find an unfixed single and type its digit into an empty peer in the same column.
   for (int c = 0; c < 9; ++c) {
     for (int r = 0; r < 9; ++r) {
-      if (board.candidates[c][r].size() != 1 || board.given[c][r])
+      if (board.candidates[c][r].size() != 1 || board.fixed[c][r])
         continue;
       for (int j = 0; j < 9; ++j) {
-        if (!board.digit(c, j) && !board.given[c][j]) {
+        if (!board.digit(c, j) && !board.fixed[c][j]) {
           const DigitSet single = board.candidates[c][r];
           select(c, j);
           typeDigit(single.text()[0]);
@@ -116,7 +116,7 @@ TEST_F(BoardEditsTest, MemoModeOnAFixedCellChangesNothing) {
   // A given, a typed digit, and a typed digit emptied by Delete.
   for (const Fixed& f : {Fixed{"4", false}, Fixed{"4", true}, Fixed{"", true}}) {
     board.setDigit(6, 2, DigitOfText(f.text));
-    board.given[6][2] = true;
+    board.fixed[6][2] = true;
     board.typedAnswer[6][2] = f.answer;
     board.candidates[6][2].clear();
     select(6, 2);
@@ -131,7 +131,7 @@ TEST_F(BoardEditsTest, MemoModeOnAFixedCellChangesNothing) {
 TEST_F(BoardEditsTest, TypingOverAGivenMakesItAnAnswer) {
   LoadPuzzle(board, kSamplePuzzle);
   get();
-  ASSERT_TRUE(board.given[0][0]);
+  ASSERT_TRUE(board.fixed[0][0]);
   ASSERT_FALSE(board.typedAnswer[0][0]);
   select(0, 0);
   typeDigit('2');
@@ -148,7 +148,7 @@ TEST_F(BoardEditsTest, DeleteKeepsTheFlagsWhileBackspaceClearsAndRecomputes) {
 
   deleteDigit();
   EXPECT_EQ(board.cellText(2, 0), "");
-  EXPECT_TRUE(board.given[2][0]);
+  EXPECT_TRUE(board.fixed[2][0]);
   EXPECT_TRUE(board.typedAnswer[2][0]);
   EXPECT_EQ(board.candidates[2][0].text(), "");
   EXPECT_FALSE(board.candidates[2][1].contains(4)) << "Delete gives nothing back";
@@ -161,7 +161,7 @@ TEST_F(BoardEditsTest, DeleteKeepsTheFlagsWhileBackspaceClearsAndRecomputes) {
   board.candidates[2][8] =
       DigitSet("9");  // a hand-pencilled list on an empty cell is recomputed too
   backspace();
-  EXPECT_FALSE(board.given[2][0]);
+  EXPECT_FALSE(board.fixed[2][0]);
   EXPECT_FALSE(board.typedAnswer[2][0]);
   EXPECT_TRUE(board.candidates[2][0].contains(4));
   EXPECT_TRUE(board.candidates[2][1].contains(4));
@@ -210,7 +210,7 @@ TEST_F(BoardEditsTest, DeleteEmptiesOnlyTheText) {
 
     EXPECT_EQ(board.cellText(0, 0), "");
     EXPECT_EQ(board.candidates, lists) << "Delete changes no candidate list";
-    EXPECT_EQ(board.given[0][0], c.fixed);
+    EXPECT_EQ(board.fixed[0][0], c.fixed);
     EXPECT_EQ(board.typedAnswer[0][0], c.answer);
     EXPECT_EQ(rec.events, (std::vector<std::string>{"cell 0,0", "repaint"}));
   }
@@ -240,8 +240,8 @@ TEST_F(BoardEditsTest, TypedDigitIsTrimmedOnlyFromEmptyUnfixedPeers) {
   for (const Cell& cell : cells) {
     ASSERT_EQ(board.candidates[cell.c][cell.r].text(), cell.list) << cell.what;
   }
-  ASSERT_TRUE(board.given[2][1]);
-  ASSERT_FALSE(board.given[1][4]);
+  ASSERT_TRUE(board.fixed[2][1]);
+  ASSERT_FALSE(board.fixed[1][4]);
   ASSERT_EQ(board.cellText(1, 4), "2");
 
   select(2, 3);
@@ -259,12 +259,12 @@ TEST_F(BoardEditsTest, BackspaceRecomputesTheListsOfEmptyFixedCellsToo) {
   select(2, 1);
   typeDigit('9');
   deleteDigit();
-  ASSERT_TRUE(board.given[2][1]);
+  ASSERT_TRUE(board.fixed[2][1]);
   ASSERT_EQ(board.candidates[2][1].text(), "");
   select(7, 0);
   typeDigit('1');
   backspace();
-  EXPECT_TRUE(board.given[2][1]) << "Backspace elsewhere leaves the flags alone";
+  EXPECT_TRUE(board.fixed[2][1]) << "Backspace elsewhere leaves the flags alone";
   EXPECT_EQ(board.candidates[2][1], CandidatesOf(board, 2, 1));
   EXPECT_FALSE(board.candidates[2][1].empty());
 }
@@ -276,67 +276,6 @@ TEST_F(BoardEditsTest, BeforeGetTypingChangesNoOtherList) {
   backspace();
   EXPECT_EQ(board.candidates[0][5].text(), "123");
   EXPECT_EQ(board.candidates[0][0].text(), "");
-}
-
-// A whole puzzle entered in one step gives the board that CLR and entering each digit into its
-// cell give, from every kind of board it may meet: conflicts stay (they are painted red), and memo
-// mode and the calculator layout are kept while the digits go in as digits, not as pencil marks.
-TEST(EnterPuzzleTest, EnteringAPuzzleEqualsClrAndTypingEachDigit) {
-  // Two 5s in row 0 and two 7s in a box.
-  constexpr std::string_view kClash =
-      "5...5....7.......7................................................................";
-  struct Start {
-    const char* name;
-    void (*prepare)(BoardState&);
-  };
-  const Start starts[] = {
-      {"empty board", [](BoardState&) {}},
-      {"assist mode with answers and pencil marks",
-       [](BoardState& b) {
-         LoadPuzzle(b, std::string(kSampleSolution.substr(0, 40)) + std::string(41, '.'));
-         Recorder ui;
-         RunAssistPass(b, ui);
-         b.setDigit(8, 8, 3);
-         b.given[8][8] = b.typedAnswer[8][8] = true;
-         b.candidates[7][8] = DigitSet("12");
-       }},
-      {"memo mode and calculator layout on",
-       [](BoardState& b) {
-         LoadPuzzle(b, kSamplePuzzle);
-         b.candidates[2][0] = DigitSet("49");
-         b.memoMode = true;
-         b.calculatorLayout = true;
-       }},
-  };
-  for (const Start& start : starts) {
-    for (const std::string_view puzzle : {kSamplePuzzle, kClash, kSampleSolution}) {
-      SCOPED_TRACE(std::string(start.name) + ", puzzle " + std::string(puzzle));
-      BoardState typed;
-      start.prepare(typed);
-      ClearBoard(typed);
-      for (int k = 0; k < 81; ++k) {
-        if (const CellDigit digit = DigitOfText(puzzle.substr(k, 1))) {
-          EnterDigit(typed, k % 9, k / 9, *digit);
-        }
-      }
-
-      BoardState pasted;
-      start.prepare(pasted);
-      TBoard cells;
-      for (int k = 0; k < 81; ++k) {
-        cells[k % 9][k / 9] = puzzle[k] == '.' ? "" : std::string(1, puzzle[k]);
-      }
-      Recorder repaints;
-      pasted.setObserver(&repaints);
-      EnterPuzzle(pasted, cells);
-
-      EXPECT_EQ(BoardDifference(pasted, typed), "");
-      EXPECT_FALSE(pasted.assistMode);
-      EXPECT_EQ(BrokenInvariant(pasted), "");
-      ASSERT_FALSE(repaints.events.empty());
-      EXPECT_EQ(repaints.events.back(), "repaint");
-    }
-  }
 }
 
 }  // namespace

@@ -8,7 +8,6 @@
 namespace kavelt {
 namespace {
 
-using testing::CellsAsRows;
 using testing::LoadPuzzle;
 using testing::Recorder;
 
@@ -18,7 +17,7 @@ TEST(BoardState, StartsEmptyInEntryMode) {
     for (int r = 0; r < 9; ++r) {
       EXPECT_EQ(board.digit(c, r), std::nullopt);
       EXPECT_TRUE(board.candidates[c][r].empty());
-      EXPECT_FALSE(board.given[c][r]);
+      EXPECT_FALSE(board.fixed[c][r]);
       EXPECT_FALSE(board.typedAnswer[c][r]);
       EXPECT_EQ(board.solution[c][r], "");
       EXPECT_EQ(board.work[c][r], "");
@@ -56,16 +55,16 @@ TEST(ClearBoardTest, AfterGetEmptiesTheBoardButKeepsSolutionWorkAndModes) {
   ASSERT_NE(solution[0][0], "");
   ASSERT_TRUE(board.solutionValid);
   board.setDigit(2, 0, 4);
-  board.given[2][0] = board.typedAnswer[2][0] = true;
+  board.fixed[2][0] = board.typedAnswer[2][0] = true;
 
   rec.events.clear();
   ClearBoard(board);
 
-  EXPECT_EQ(CellsAsRows(board), std::string(81, '.'));
+  EXPECT_EQ(PuzzleTextOf(board), std::string(81, '.'));
   for (int c = 0; c < 9; ++c) {
     for (int r = 0; r < 9; ++r) {
       EXPECT_TRUE(board.candidates[c][r].empty());
-      EXPECT_FALSE(board.given[c][r]);
+      EXPECT_FALSE(board.fixed[c][r]);
       EXPECT_FALSE(board.typedAnswer[c][r]);
     }
   }
@@ -88,9 +87,9 @@ TEST(ClearBoardTest, OnAnEmptyBoardOnlyRequestsARepaint) {
   board.setObserver(&rec);
   ClearBoard(board);
   EXPECT_EQ(rec.screenEvents(), std::vector<std::string>{"repaint"});
-  EXPECT_EQ(CellsAsRows(board), CellsAsRows(before));
+  EXPECT_EQ(PuzzleTextOf(board), PuzzleTextOf(before));
   EXPECT_EQ(board.candidates, before.candidates);
-  EXPECT_EQ(board.given, before.given);
+  EXPECT_EQ(board.fixed, before.fixed);
   EXPECT_EQ(board.assistMode, before.assistMode);
 }
 

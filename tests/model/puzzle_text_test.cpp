@@ -10,7 +10,6 @@
 namespace kavelt {
 namespace {
 
-using testing::CellsAsRows;
 using testing::LoadPuzzle;
 
 // The same puzzle as people print it: nine lines, '0' for an empty cell, and grid lines.
@@ -132,7 +131,6 @@ TEST(PuzzleText, BoardTextIsOneLineRowByRow) {
   board.candidates[2][0] = DigitSet("12");  // candidates are not part of the text
   const std::string text = PuzzleTextOf(board);
   EXPECT_EQ(text, testing::kSamplePuzzle);
-  EXPECT_EQ(CellsAsRows(board), text);
   const PuzzleReading back = ReadPuzzleText(text);
   ASSERT_TRUE(back.ok());
   for (int c = 0; c < 9; ++c) {

@@ -20,7 +20,7 @@ inline std::string BoardDifference(const BoardState& a, const BoardState& b) {
         return "candidate list '" + a.candidates[c][r].text() + "' vs '" +
                b.candidates[c][r].text() + "'" + where;
       }
-      if (a.given[c][r] != b.given[c][r]) {
+      if (a.fixed[c][r] != b.fixed[c][r]) {
         return "fixed flag" + where;
       }
       if (a.typedAnswer[c][r] != b.typedAnswer[c][r]) {
@@ -54,7 +54,7 @@ inline void CopyBoard(const BoardState& from, BoardState& to) {
     }
   }
   to.candidates = from.candidates;
-  to.given = from.given;
+  to.fixed = from.fixed;
   to.typedAnswer = from.typedAnswer;
   to.solution = from.solution;
   to.work = from.work;

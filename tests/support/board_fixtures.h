@@ -1,12 +1,14 @@
 #pragma once
 
 #include <functional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "model/assist.h"
 #include "model/board.h"
+#include "model/puzzle_text.h"
 
 namespace kavelt::testing {
 
@@ -32,33 +34,40 @@ inline constexpr std::string_view kOnlyNineFitsTheOrigin =
     "7........"
     "8........";
 
-// Writes an 81-character puzzle, row by row ('.' or '0' empty), into the cells' digits.
+// (0, 0) is empty, and its column and row hold all nine digits between them: no completion.
+inline constexpr std::string_view kOriginHasNoCandidate =
+    ".1234...."
+    "5........"
+    "6........"
+    "7........"
+    "8........"
+    "9........"
+    "........."
+    "........."
+    ".........";
+
+// (0, 0) and (1, 0) both have 9 as their only candidate, so the board has no completion.
+inline constexpr std::string_view kTwoCellsOnlyNine =
+    "..1234567"
+    "8........"
+    ".8......."
+    "........."
+    "........."
+    "........."
+    "........."
+    "........."
+    ".........";
+
+// Writes a puzzle text (as ReadPuzzleText reads it) into the cells' digits, cell by cell, with no
+// flag or candidate touched.
 inline void LoadPuzzle(BoardState& board, std::string_view rows) {
+  const PuzzleReading reading = ReadPuzzleText(rows);
+  if (!reading.ok()) {
+    throw std::invalid_argument("not a puzzle: " + std::string(rows));
+  }
   for (int k = 0; k < 81; ++k) {
-    board.setDigit(k % 9, k / 9, DigitOfText(rows.substr(k, 1)));
+    board.setDigit(k % 9, k / 9, DigitOfText(reading.board[k % 9][k / 9]));
   }
-}
-
-// The cell texts, row by row, '.' for an empty cell.
-inline std::string CellsAsRows(const BoardState& board) {
-  std::string out;
-  for (int row = 0; row < 9; ++row) {
-    for (int col = 0; col < 9; ++col) {
-      const std::string t = board.cellText(col, row);
-      out += t.empty() ? std::string(".") : t;
-    }
-  }
-  return out;
-}
-
-inline std::string BoardAsRows(const TBoard& bd) {
-  std::string out;
-  for (int row = 0; row < 9; ++row) {
-    for (int col = 0; col < 9; ++col) {
-      out += bd[col][row].empty() ? std::string(".") : bd[col][row];
-    }
-  }
-  return out;
 }
 
 // Records every repaint request and every screen call of the assist pass, in order.
@@ -92,7 +101,7 @@ inline std::string BrokenInvariant(const BoardState& board) {
   for (int c = 0; c < 9; ++c) {
     for (int r = 0; r < 9; ++r) {
       const std::string where = " at (" + std::to_string(c) + "," + std::to_string(r) + ")";
-      if (board.typedAnswer[c][r] && !board.given[c][r]) {
+      if (board.typedAnswer[c][r] && !board.fixed[c][r]) {
         return "answer flag without fixed flag" + where;
       }
       const CellDigit digit = board.digit(c, r);

@@ -8,6 +8,7 @@
 #include "model/board_edits.h"
 #include "tests/support/board_compare.h"
 #include "tests/support/board_fixtures.h"
+#include "tests/support/board_text.h"
 
 namespace kavelt {
 namespace {
@@ -15,6 +16,8 @@ namespace {
 using testing::BoardDifference;
 using testing::BrokenInvariant;
 using testing::CopyBoard;
+using testing::kSamplePuzzle;
+using testing::kSampleSolution;
 using testing::LoadPuzzle;
 using testing::Recorder;
 
@@ -113,7 +116,7 @@ TEST_F(BoardInputTest, MemoModeTogglesDigits) {
   EXPECT_EQ(board.candidates[4][4].text(), "3");
   typeDigit('5');
   EXPECT_EQ(board.candidates[4][4].text(), "35");
-  EXPECT_FALSE(board.given[4][4]);
+  EXPECT_FALSE(board.fixed[4][4]);
   EXPECT_EQ(board.cellText(4, 4), "");
 }
 
@@ -155,15 +158,15 @@ TEST_F(BoardInputTest, OtherCharactersAreSwallowedAndChangeNothing) {
   get();
   select(2, 0);
   board.memoMode = false;
-  const std::string cells = testing::CellsAsRows(board);
+  const std::string cells = PuzzleTextOf(board);
   const auto lists = board.candidates;
-  const auto given = board.given;
+  const auto given = board.fixed;
   for (char16_t ch : {u'0', u'a', u' ', u'\r', u'\x7f', u'\x1b', u'５', u':', u'/', u'\0'}) {
     EXPECT_TRUE(input.characterTyped(ch));
   }
-  EXPECT_EQ(testing::CellsAsRows(board), cells);
+  EXPECT_EQ(PuzzleTextOf(board), cells);
   EXPECT_EQ(board.candidates, lists);
-  EXPECT_EQ(board.given, given);
+  EXPECT_EQ(board.fixed, given);
 }
 
 TEST_F(BoardInputTest, CalculatorLayoutBoxFollowsItsStateAndRepaints) {
@@ -207,6 +210,74 @@ TEST_F(BoardInputTest, RandomOperationsKeepTheInvariants) {
       LoadPuzzle(board, testing::kSamplePuzzle);
     }
     ASSERT_EQ(BrokenInvariant(board), "") << "after step " << step << ", operation " << op;
+  }
+}
+
+// A whole puzzle entered in one step gives the board that CLR and entering each digit into its
+// cell give, from every kind of board it may meet: conflicts stay (they are painted red), and memo
+// mode and the calculator layout are kept while the digits go in as digits, not as pencil marks.
+TEST(EnterPuzzleTest, EnteringAPuzzleEqualsClrAndTypingEachDigit) {
+  // Two 5s in row 0 and two 7s in row 1.
+  constexpr std::string_view kClash =
+      "5...5....7.......7...............................................................";
+  struct Start {
+    const char* name;
+    void (*prepare)(BoardState&);
+  };
+  const Start starts[] = {
+      {"empty board", [](BoardState&) {}},
+      {"assist mode with answers and pencil marks",
+       [](BoardState& b) {
+         LoadPuzzle(b, std::string(kSampleSolution.substr(0, 40)) + std::string(41, '.'));
+         Recorder ui;
+         RunAssistPass(b, ui);
+         b.setDigit(8, 8, 3);
+         b.fixed[8][8] = b.typedAnswer[8][8] = true;
+         b.candidates[7][8] = DigitSet("12");
+       }},
+      {"memo mode and calculator layout on",
+       [](BoardState& b) {
+         LoadPuzzle(b, kSamplePuzzle);
+         b.candidates[2][0] = DigitSet("49");
+         b.memoMode = true;
+         b.calculatorLayout = true;
+       }},
+  };
+  for (const Start& start : starts) {
+    for (const std::string_view puzzle : {kSamplePuzzle, kClash, kSampleSolution}) {
+      SCOPED_TRACE(std::string(start.name) + ", puzzle " + std::string(puzzle));
+      // CLR, then every digit typed into its cell with memo mode unticked, and the box ticked again
+      // as it was.
+      BoardState typed;
+      start.prepare(typed);
+      FakeBoardView typedView;
+      BoardInput typing(typed, typedView);
+      ClearBoard(typed);
+      const bool memo = typed.memoMode;
+      typing.setMemoMode(false);
+      for (int k = 0; k < 81; ++k) {
+        if (puzzle[k] != '.') {
+          typedView.col = k % 9;
+          typedView.row = k / 9;
+          typing.keyDown(BoardKey::kOther);
+          typing.characterTyped(static_cast<char16_t>(puzzle[k]));
+        }
+      }
+      typed.memoMode = memo;
+
+      BoardState pasted;
+      start.prepare(pasted);
+      const TBoard cells = *board_text::Parse(puzzle);
+      Recorder repaints;
+      pasted.setObserver(&repaints);
+      EnterPuzzle(pasted, cells);
+
+      EXPECT_EQ(BoardDifference(pasted, typed), "");
+      EXPECT_FALSE(pasted.assistMode);
+      EXPECT_EQ(BrokenInvariant(pasted), "");
+      ASSERT_FALSE(repaints.events.empty());
+      EXPECT_EQ(repaints.events.back(), "repaint");
+    }
   }
 }
 

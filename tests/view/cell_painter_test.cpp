@@ -22,21 +22,21 @@ class CellPainterTest : public ::testing::Test {
  protected:
   Picture Paint(int col, int row, const Rect& r, bool selected = false) {
     canvas.clearRecord();
-    paintCell(board, view, canvas, col, row, r, selected);
+    PaintCell(board, view, canvas, col, row, r, selected);
     return canvas.picture;
   }
 
   // A digit the user typed.
   void Answer(int col, int row, const std::string& digit) {
     board.setDigit(col, row, DigitOfText(digit));
-    board.given[col][row] = true;
+    board.fixed[col][row] = true;
     board.typedAnswer[col][row] = true;
   }
 
   // A digit of the puzzle.
   void Given(int col, int row, const std::string& digit) {
     board.setDigit(col, row, DigitOfText(digit));
-    board.given[col][row] = true;
+    board.fixed[col][row] = true;
   }
 
   // The slot rectangles of the drawn candidates, as offsets from (left, top), in drawing order.
@@ -201,7 +201,7 @@ TEST_F(CellPainterTest, ColourAndModeOfEachKindOfCell) {
     board = BoardState{};
     board.setDigit(2, 3, DigitOfText(c.text));
     board.candidates[2][3] = DigitSet(c.list);
-    board.given[2][3] = c.fixed;
+    board.fixed[2][3] = c.fixed;
     board.typedAnswer[2][3] = c.answer;
     board.assistMode = c.assist;
     board.solution[2][3] = c.solved;
@@ -320,9 +320,9 @@ TEST_F(CellPainterTest, SettingsLeftByOneCellNeverChangeTheNext) {
                                         << after.col << ", " << after.row << ")");
       RecordingCanvas fresh;
       fresh.scramble();
-      paintCell(board, view, fresh, after.col, after.row, after.r, after.selected);
+      PaintCell(board, view, fresh, after.col, after.row, after.r, after.selected);
 
-      paintCell(board, view, canvas, before.col, before.row, before.r, before.selected);
+      PaintCell(board, view, canvas, before.col, before.row, before.r, before.selected);
       const Picture next = Paint(after.col, after.row, after.r, after.selected);
       EXPECT_EQ(next, fresh.picture);
       ASSERT_FALSE(next.texts.empty());
