@@ -91,8 +91,6 @@ class MainWindow : public QWidget {
   DeviceMeasure sizeMeasure(int device) const;
   int readMeasure(const DeviceMeasure& measure, int logicalNow) const;
 
-  // Board settings the window starts with.
-  void setInitialModes();
   // Runs once, when the window is first shown: the start scale, position and size, the selection
   // and the check boxes.
   void prepareFirstShow();

@@ -22,9 +22,14 @@ inline CellDigit DigitOfText(std::string_view text) {
   return std::nullopt;
 }
 
+// The character '1'..'9' that writes a digit.
+constexpr char DigitChar(Digit digit) {
+  return static_cast<char>('0' + digit);
+}
+
 // The cell as the solver and the screen write it: "" or one of "1".."9".
 inline std::string TextOf(CellDigit digit) {
-  return digit ? std::string(1, static_cast<char>('0' + *digit)) : std::string();
+  return digit ? std::string(1, DigitChar(*digit)) : std::string();
 }
 
 // A set of distinct digits 1..9 (the candidates of a cell), iterated in ascending order.
@@ -55,7 +60,7 @@ class DigitSet {
   std::string text() const {
     std::string out;
     for (const Digit d : *this) {
-      out += static_cast<char>('0' + d);
+      out += DigitChar(d);
     }
     return out;
   }

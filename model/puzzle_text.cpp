@@ -93,7 +93,7 @@ std::string PuzzleTextOf(const BoardState& board) {
   for (std::size_t k = 0; k < kPuzzleCells; ++k) {
     const CellDigit digit =
         board.digit(static_cast<int>(k % kBoardSize), static_cast<int>(k / kBoardSize));
-    text += digit ? static_cast<char>('0' + *digit) : '.';
+    text += digit ? DigitChar(*digit) : '.';
   }
   return text;
 }

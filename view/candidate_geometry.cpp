@@ -48,10 +48,10 @@ CandidateGrid CandidateGridOf(int w, int h) {
 }
 
 Rect CandidateSlot(const Rect& cell, const CandidateGrid& grid, int digit, bool calculatorLayout) {
-  const int gCol = (digit - 1) % 3;
-  const int gRow = calculatorLayout ? 2 - (digit - 1) / 3 : (digit - 1) / 3;
-  return Rect{cell.left + grid.xEdges[gCol], cell.top + grid.yEdges[gRow],
-              cell.left + grid.xEdges[gCol + 1], cell.top + grid.yEdges[gRow + 1]};
+  const int slotCol = (digit - 1) % 3;
+  const int slotRow = calculatorLayout ? 2 - (digit - 1) / 3 : (digit - 1) / 3;
+  return Rect{cell.left + grid.xEdges[slotCol], cell.top + grid.yEdges[slotRow],
+              cell.left + grid.xEdges[slotCol + 1], cell.top + grid.yEdges[slotRow + 1]};
 }
 
 }  // namespace kavelt

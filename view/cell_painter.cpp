@@ -11,7 +11,7 @@ namespace kavelt {
 namespace {
 
 char16_t DigitCharacter(Digit digit) {
-  return static_cast<char16_t>(u'0' + digit);
+  return static_cast<char16_t>(DigitChar(digit));
 }
 
 void PaintCandidates(const BoardState& board, Canvas& canvas, const DigitSet& candidates,
@@ -21,8 +21,8 @@ void PaintCandidates(const BoardState& board, Canvas& canvas, const DigitSet& ca
   const CandidateGrid grid =
       CandidateGridOf(cellRect.right - cellRect.left, cellRect.bottom - cellRect.top);
   for (const Digit digit : candidates) {
-    const Rect candRect = CandidateSlot(cellRect, grid, digit, board.calculatorLayout);
-    canvas.drawText(std::u16string(1, DigitCharacter(digit)), 1, candRect);
+    const Rect candidateRect = CandidateSlot(cellRect, grid, digit, board.calculatorLayout);
+    canvas.drawText(std::u16string(1, DigitCharacter(digit)), 1, candidateRect);
   }
 }
 
