@@ -1,5 +1,6 @@
-// Times SolveSudoku per board on every puzzle set, side by side with the plain search it replaced
-// (under a time cap per board) and with qqwing, and times the whole GET pass. Prints Markdown.
+// Times SolveSudoku per board on every puzzle set, side by side with the solver before this change
+// (bench/baseline_solver.cpp), the plain search it replaced (under a time cap per board) and
+// qqwing, and times the whole GET pass. Prints Markdown.
 //
 // Usage: solver_bench [--repeat N] [--cap-ms M] [--puzzles DIR]
 //   --repeat N   time each board N times and keep the median (default 5; the plain search runs
@@ -22,6 +23,7 @@
 #include <string_view>
 #include <vector>
 
+#include "bench/baseline_solver.h"
 #include "model/assist.h"
 #include "model/board.h"
 #include "model/solver.h"
@@ -44,6 +46,9 @@ struct Set {
   std::string name;
   std::vector<TBoard> boards;
   bool unique = false;  // every board has exactly one completion: qqwing can be compared
+  // The solver before this change is timed too; not on the adversary's boards, some of which
+  // took it minutes.
+  bool withBaseline = true;
 };
 
 double Seconds(Clock::duration d) {
@@ -94,7 +99,7 @@ std::string Micros(double seconds) {
 
 std::string Ratio(double peer, double ours) {
   char text[32];
-  std::snprintf(text, sizeof text, "%.0fx", peer / ours);
+  std::snprintf(text, sizeof text, peer / ours < 10 ? "%.1fx" : "%.0fx", peer / ours);
   return text;
 }
 
@@ -133,6 +138,7 @@ void Row(const std::vector<std::string>& cells) {
 // One table row per set; returns false when a result disagrees with qqwing's.
 bool BenchSet(const Set& set, const Options& options) {
   std::vector<double> ours;
+  std::vector<double> before;
   std::vector<double> peer;
   std::vector<double> peerFastest;
   std::vector<double> plain;
@@ -146,6 +152,19 @@ bool BenchSet(const Set& set, const Options& options) {
         Time(
             options.repeat, [&] { bd = start; }, [&] { solved = kavelt::SolveSudoku(bd); })
             .median);
+    if (set.withBaseline) {
+      TBoard baselineBoard;
+      bool baselineSolved = false;
+      kavelt::SolveCost cost;
+      before.push_back(
+          Time(
+              options.repeat, [&] { baselineBoard = start; },
+              [&] { baselineSolved = kavelt::baseline::SolveSudokuWithCost(baselineBoard, cost); })
+              .median);
+      if (baselineBoard != bd || baselineSolved != solved) {
+        ++disagreements;
+      }
+    }
     if (set.unique) {
       std::array<int, 81> cells{};
       const Runs runs = Time(
@@ -181,6 +200,13 @@ bool BenchSet(const Set& set, const Options& options) {
   const std::string atLeast = capped > 0 ? "≥" : "";
   std::vector<std::string> cells = {set.name, std::to_string(set.boards.size()), Micros(o.median),
                                     Micros(o.p99), Micros(o.max)};
+  if (set.withBaseline) {
+    const Stats b = Summarise(before);
+    cells.insert(cells.end(),
+                 {Micros(b.median), Micros(b.p99), Micros(b.max), Ratio(b.median, o.median)});
+  } else {
+    cells.insert(cells.end(), {"–", "–", "–", "–"});
+  }
   if (set.unique) {
     const Stats q = Summarise(peer);
     const Stats lucky = Summarise(peerFastest);
@@ -251,7 +277,7 @@ int main(int argc, char** argv) {
   // The boards the adversarial search found hardest (first field of each line; see
   // data/adversary-boards.txt), as one set, and the two boards first reported as freezing GET.
   {
-    Set worst{"adversary-boards", {}, false};
+    Set worst{"adversary-boards", {}, false, false};
     std::ifstream in(KAVELT_ADVERSARY_BOARDS);
     std::string line;
     while (std::getline(in, line)) {
@@ -277,10 +303,17 @@ int main(int argc, char** argv) {
       "Times per board in microseconds, median of %d runs (plain search: one run, capped at "
       "%g ms).\n\n",
       options.repeat, options.capMs);
-  Row({"set", "boards", "ours median", "ours p99", "ours max", "qqwing median", "qqwing p99",
-       "qqwing max", "qqwing / ours", "qqwing median, fastest runs", "that / ours", "plain median",
-       "plain p99", "plain max", "plain capped", "plain / ours"});
-  Row(std::vector<std::string>(16, "---"));
+  Row({"set",           "boards",
+       "ours median",   "ours p99",
+       "ours max",      "before median",
+       "before p99",    "before max",
+       "before / ours", "qqwing median",
+       "qqwing p99",    "qqwing max",
+       "qqwing / ours", "qqwing median, fastest runs",
+       "that / ours",   "plain median",
+       "plain p99",     "plain max",
+       "plain capped",  "plain / ours"});
+  Row(std::vector<std::string>(20, "---"));
   bool agree = true;
   for (const Set& set : sets) {
     agree = BenchSet(set, options) && agree;

@@ -130,7 +130,7 @@ TBoard SparseBoard(Random& rnd) {
   for (int placed = 0; placed < n;) {
     const int cell = rnd.Below(81);
     const std::string d = Digit(rnd.Between(1, 9));
-    if (bd[cell / 9][cell % 9].empty() && IsValid(bd, cell / 9, cell % 9, d)) {
+    if (bd[cell / 9][cell % 9].empty() && reference::Allowed(bd, cell / 9, cell % 9, d)) {
       bd[cell / 9][cell % 9] = d;
       ++placed;
     }

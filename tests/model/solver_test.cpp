@@ -10,6 +10,7 @@
 #include "tests/model/qqwing_oracle.h"
 #include "tests/support/adversarial_boards.h"
 #include "tests/support/board_text.h"
+#include "tests/support/reference_solver.h"
 
 namespace kavelt {
 namespace {
@@ -38,7 +39,7 @@ TBoard FirstFullBoard() {
                     "531642978", "642978531", "978531642"});
 }
 
-TEST(IsValidTest, ComparesWholeTextsOnBothLinesAndTheBox) {
+TEST(PlainRuleTest, ComparesWholeTextsOnBothLinesAndTheBox) {
   TBoard bd;
   bd[2][5] = std::string("7");
   bd[4][4] = std::string("x");
@@ -59,7 +60,8 @@ TEST(IsValidTest, ComparesWholeTextsOnBothLinesAndTheBox) {
       {2, 5, "7", false},  // the cell itself is among the compared entries
   };
   for (const Case& t : cases) {
-    EXPECT_EQ(IsValid(bd, t.r, t.c, t.s), t.valid) << "[" << t.r << "][" << t.c << "] " << t.s;
+    EXPECT_EQ(reference::Allowed(bd, t.r, t.c, t.s), t.valid)
+        << "[" << t.r << "][" << t.c << "] " << t.s;
   }
 }
 
@@ -67,6 +69,48 @@ TEST(SolveSudokuTest, EmptyBoardGetsTheFirstCompletionInSearchOrder) {
   TBoard bd;
   EXPECT_TRUE(SolveSudoku(bd));
   EXPECT_EQ(bd, FirstFullBoard());
+}
+
+// Boards with few entries, where cells are left a single digit or none by the givens alone: the
+// answer is the plain search's, found quickly (the plain search settles these at once).
+TEST(SolveSudokuTest, SparseBoardsWithForcedCellsGetThePlainSearchsAnswer) {
+  struct Case {
+    const char* name;
+    std::initializer_list<const char*> lines;
+    bool solvable;
+  };
+  const Case cases[] = {
+      // bd[0][0] is left 9 and its peer bd[0][1] is left 8.
+      {"two peers left different single digits",
+       {"..1234567", ".........", ".........", "89.......", ".........", ".........", ".........",
+        ".........", "........."},
+       true},
+      // Both are left 9.
+      {"two peers left the same single digit",
+       {"..1234567", ".........", ".........", "88.......", ".........", ".........", ".........",
+        ".........", "........."},
+       false},
+      // bd[0][0] sees 1..7 on its line and 8, 9 below it.
+      {"a cell left no digit",
+       {".12345678", ".........", ".........", "9........", ".........", ".........", ".........",
+        ".........", "........."},
+       false},
+      {"one given",
+       {".........", "....5....", ".........", ".........", ".........", ".........", ".........",
+        ".........", "........."},
+       true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const TBoard start = FromLines(c.lines);
+    TBoard plain = start;
+    const reference::Outcome outcome = reference::Solve(plain, 1000000);
+    ASSERT_NE(outcome, reference::Outcome::kGaveUp);
+    ASSERT_EQ(outcome == reference::Outcome::kSolved, c.solvable);
+    TBoard bd = start;
+    EXPECT_EQ(SolveSudoku(bd), c.solvable);
+    EXPECT_EQ(bd, plain);
+  }
 }
 
 TEST(SolveSudokuTest, FullBoardIsAcceptedUnchangedEvenWithConflicts) {

@@ -27,24 +27,6 @@ struct Limit {
   }
 };
 
-bool Allowed(const TBoard& bd, int r, int c, const std::string& s) {
-  for (int i = 0; i < kBoardSize; ++i) {
-    if (bd[r][i] == s || bd[i][c] == s) {
-      return false;
-    }
-  }
-  const int br = (r / 3) * 3;
-  const int bc = (c / 3) * 3;
-  for (int dr = 0; dr < 3; ++dr) {
-    for (int dc = 0; dc < 3; ++dc) {
-      if (bd[br + dr][bc + dc] == s) {
-        return false;
-      }
-    }
-  }
-  return true;
-}
-
 // true: completed; false: no completion, or the limit was reached (limit.reached tells which).
 bool Search(TBoard& bd, Limit& limit) {
   if (!limit.Spend()) {
@@ -82,6 +64,24 @@ Outcome Run(TBoard& bd, Limit limit) {
 }
 
 }  // namespace
+
+bool Allowed(const TBoard& bd, int r, int c, const std::string& s) {
+  for (int i = 0; i < kBoardSize; ++i) {
+    if (bd[r][i] == s || bd[i][c] == s) {
+      return false;
+    }
+  }
+  const int br = (r / 3) * 3;
+  const int bc = (c / 3) * 3;
+  for (int dr = 0; dr < 3; ++dr) {
+    for (int dc = 0; dc < 3; ++dc) {
+      if (bd[br + dr][bc + dc] == s) {
+        return false;
+      }
+    }
+  }
+  return true;
+}
 
 Outcome Solve(TBoard& bd, long nodeCap) {
   return Run(bd, Limit{nodeCap, false, {}});

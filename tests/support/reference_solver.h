@@ -1,10 +1,15 @@
 #pragma once
 
 #include <chrono>
+#include <string>
 
 #include "model/board.h"
 
 namespace kavelt::reference {
+
+// The plain rule: true when no entry of line r, of line c in the other index, or of the box of
+// [r][c] equals s (exact text comparison).
+bool Allowed(const TBoard& bd, int r, int c, const std::string& s);
 
 enum class Outcome { kSolved, kUnsolvable, kGaveUp };
 

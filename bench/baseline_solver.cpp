@@ -1,0 +1,1215 @@
+// The solver before this change: model/solver.cpp as of commit b2c3e64 (counting first, choice
+// by reach only), unchanged but for its namespace, the plain rule it no longer needs and its
+// SolveSudoku wrapper, so that the benchmark can time it side by side with the present solver in
+// one run. Compiled into the benchmark only.
+#include "bench/baseline_solver.h"
+
+#include <array>
+#include <bit>
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace kavelt::baseline {
+
+// What SolveSudoku computes
+// -------------------------
+// The result is the completion that a plain depth-first search finds first: cells in flat order
+// (bd[0][0], bd[0][1], ..., bd[8][8]), digits ascending, a digit placed when no entry of its two
+// lines and its box equals it. A placement stays for good once that search succeeds, so a
+// completion is simply a digit for every empty cell that differs from every peer's given digit and
+// from every peer's placed digit, and the first one found is the least in flat order, digit by
+// digit. Givens are never validated: two equal givens in a unit are allowed, and an entry that is
+// neither "" nor "1".."9" fills its cell but excludes no digit.
+//
+// Pruning that never cuts a completion
+// ------------------------------------
+// Every state keeps, per digit, the cells where it stands (given or placed) or may still go. A
+// digit is struck from a cell only when no completion of the state puts it there:
+//  - peer elimination: a digit that stands in a cell is struck from the cell's peers (the rule);
+//  - naked single: an open cell left with one digit takes it; one left with none ends the branch;
+//  - everything else only in "tight" units: a line or box whose filled cells hold distinct real
+//    digits. Its k empty cells take k distinct digits, none of those it holds, and exactly k are
+//    missing: by pigeonhole every digit ends up exactly once in a tight unit. So a digit with one
+//    possible cell there takes it (hidden single) and one with none ends the branch; a tight box
+//    whose digit can only go on one line takes it there, so the rest of that line loses it, and
+//    likewise a tight line whose digit can only go into one box (locked candidates); where a band
+//    (three lines with their three boxes) or a stack is tight throughout, its boxes take the digit
+//    on its three lines in one of six orders, and segments that fit no possible order lose it.
+//    A unit with a repeated given or a non-digit entry needs fewer digits than it misses, so none
+//    of this holds there; such a unit only checks that its open cells can still be filled with
+//    distinct digits at all.
+// Placements by the search keep a tight unit tight, so tightness is decided from the givens.
+//
+// Finding the least completion
+// ----------------------------
+// Since no completion is ever cut, each state keeps exactly the completions of its board, and:
+//  1. A search from the open cell with the fewest digits counts completions up to two. None or one
+//     settles the board; this is the way for hard puzzles.
+//  2. With two or more, a depth-first search in flat order with digits ascending, over pruned
+//     states: the first completion it meets is the least. Quick where the board leaves freedom.
+//  3. If that wanders, a walk from the lesser of the two completions found: cell by cell in flat
+//     order, ask (by method 1) for a completion that agrees on the cells before and has a smaller
+//     digit here; if one exists it becomes the best so far and the question is asked again, else
+//     the cell keeps its digit. The best at the end is the least completion.
+// The methods run in rounds on node budgets that grow fourfold, so that a board which is hard for
+// one of them costs little more than the method that suits it.
+namespace {
+
+// Cells are grouped in three bands of 27: band b holds the lines bd[3b..3b+2][*], and cell
+// bd[r][c] is bit (r % 3) * 9 + c of its band. A line bd[r][*] is a 9-bit field of its band.
+using Word = std::uint32_t;
+
+constexpr int kCells = 81;
+constexpr int kDigits = 9;
+constexpr int kBands = 3;
+constexpr Word kLineField = 0x1FF;
+constexpr Word kBoxInBand = 0x1C0E07;    // box 0 of a band; box k is this << 3k
+constexpr Word kColumnInBand = 0x40201;  // column 0 of a band; column c is this << c
+constexpr std::uint32_t kAllUnits = (1U << 27) - 1;
+
+// Units: 0..8 lines bd[r][*], 9..17 lines bd[*][c], 18..26 boxes (18 + 3 * band + k).
+constexpr int LineUnit(int r) {
+  return r;
+}
+constexpr int CrossUnit(int c) {
+  return 9 + c;
+}
+constexpr int BoxUnit(int band, int k) {
+  return 18 + 3 * band + k;
+}
+
+bool AtMostOne(Word w) {
+  return (w & (w - 1)) == 0;
+}
+
+// The cells of every unit, per band.
+constexpr std::array<std::array<Word, 3>, 27> MakeUnitCells() {
+  std::array<std::array<Word, 3>, 27> units{};
+  for (int cell = 0; cell < 81; ++cell) {
+    const int r = cell / 9;
+    const int c = cell % 9;
+    const Word bit = Word{1} << (cell % 27);
+    units[LineUnit(r)][cell / 27] |= bit;
+    units[CrossUnit(c)][cell / 27] |= bit;
+    units[BoxUnit(r / 3, c / 3)][cell / 27] |= bit;
+  }
+  return units;
+}
+constexpr std::array<std::array<Word, 3>, 27> kUnitCells = MakeUnitCells();
+
+// The units of every cell, bit u for unit u.
+constexpr std::array<std::uint32_t, 81> MakeUnitsOfCell() {
+  std::array<std::uint32_t, 81> units{};
+  for (int cell = 0; cell < 81; ++cell) {
+    const int r = cell / 9;
+    const int c = cell % 9;
+    units[cell] = (1U << LineUnit(r)) | (1U << CrossUnit(c)) | (1U << BoxUnit(r / 3, c / 3));
+  }
+  return units;
+}
+constexpr std::array<std::uint32_t, 81> kUnitsOfCell = MakeUnitsOfCell();
+
+// The peers of every cell, per band.
+constexpr std::array<std::array<Word, 3>, 81> MakePeers() {
+  std::array<std::array<Word, 3>, 81> peers{};
+  for (int cell = 0; cell < 81; ++cell) {
+    const int r = cell / 9;
+    const int c = cell % 9;
+    for (const int u : {LineUnit(r), CrossUnit(c), BoxUnit(r / 3, c / 3)}) {
+      for (int b = 0; b < 3; ++b) {
+        peers[cell][b] |= kUnitCells[u][b];
+      }
+    }
+    peers[cell][cell / 27] &= ~(Word{1} << (cell % 27));
+  }
+  return peers;
+}
+constexpr std::array<std::array<Word, 3>, 81> kPeers = MakePeers();
+
+// Number of set bits; written out because the portable build has no popcount instruction.
+int CountBits(Word w) {
+  w = w - ((w >> 1) & 0x55555555U);
+  w = (w & 0x33333333U) + ((w >> 2) & 0x33333333U);
+  w = (w + (w >> 4)) & 0x0F0F0F0FU;
+  return static_cast<int>((w * 0x01010101U) >> 24);
+}
+
+// Number of set bits per nibble of w.
+constexpr Word NibbleCounts(Word w) {
+  w = w - ((w >> 1) & 0x55555555U);
+  return (w & 0x33333333U) + ((w >> 2) & 0x33333333U);
+}
+
+// Nibble values (each at most 15) summed per byte.
+constexpr Word ByteCounts(Word nibbles) {
+  return (nibbles & 0x0F0F0F0FU) + ((nibbles >> 4) & 0x0F0F0F0FU);
+}
+
+// Tables for the analysis of one digit in one band whose three lines and three boxes are tight:
+// the digit stands once in each line and once in each box, so the boxes take it on the three
+// lines in one of six orders. A segment is where a line meets a box; segment bit 3 * i + k is line
+// i of the band in box k.
+struct BandTables {
+  std::array<std::uint8_t, 512> boxesOfLine{};  // 9-bit line field -> boxes it touches
+  std::array<std::uint16_t, 512> allowed{};     // segments present -> segments of some order
+  std::array<Word, 512> cellsOf{};              // segments -> their cells
+};
+
+constexpr BandTables MakeBandTables() {
+  BandTables t;
+  for (int f = 0; f < 512; ++f) {
+    for (int k = 0; k < 3; ++k) {
+      if (((f >> (3 * k)) & 7) != 0) {
+        t.boxesOfLine[f] |= static_cast<std::uint8_t>(1U << k);
+      }
+    }
+  }
+  constexpr int kOrders[6][3] = {{0, 1, 2}, {0, 2, 1}, {1, 0, 2}, {1, 2, 0}, {2, 0, 1}, {2, 1, 0}};
+  for (int present = 0; present < 512; ++present) {
+    for (const auto& order : kOrders) {
+      int segments = 0;
+      for (int k = 0; k < 3; ++k) {
+        segments |= 1 << (3 * order[k] + k);
+      }
+      if ((present & segments) == segments) {
+        t.allowed[present] |= static_cast<std::uint16_t>(segments);
+      }
+    }
+    for (int s = 0; s < 9; ++s) {
+      if ((present >> s) & 1) {
+        t.cellsOf[present] |= Word{7} << (9 * (s / 3) + 3 * (s % 3));
+      }
+    }
+  }
+  return t;
+}
+
+constexpr BandTables kBand = MakeBandTables();
+
+// A stack (three lines bd[*][c] with their three boxes) is analysed like a band, with segment bit
+// 3 * j + b for line j of the stack in band b: the transpose of a band's layout. For the nine
+// lines bd[*][c] that hold a digit in one band, kStackSegments gives segment bit 3 * j of stack t
+// at bit 9 * t + 3 * j; Gather3 takes bits 0, 3 and 6 back to 0, 1 and 2.
+constexpr std::array<Word, 512> MakeStackSegments() {
+  std::array<Word, 512> t{};
+  for (int lines = 0; lines < 512; ++lines) {
+    for (int c = 0; c < 9; ++c) {
+      if ((lines >> c) & 1) {
+        t[lines] |= Word{1} << (9 * (c / 3) + 3 * (c % 3));
+      }
+    }
+  }
+  return t;
+}
+constexpr std::array<Word, 512> kStackSegments = MakeStackSegments();
+constexpr Word Gather3(int x) {
+  return static_cast<Word>((x & 1) | ((x >> 2) & 2) | ((x >> 4) & 4));
+}
+
+// Locked candidates in a band (or stack) that is not tight throughout, on segment bits as above:
+// a tight box with the digit on one line only takes it there, so the line's other segments lose
+// it; a tight line with the digit in one box only takes it there, so the box's other segments
+// lose it. Every tight unit has every digit exactly once, which is all this relies on.
+int LockedSegments(int present, unsigned tightLines, unsigned tightBoxes) {
+  int allowed = present;
+  for (int k = 0; k < 3; ++k) {
+    const int onLines = (present >> k) & 0x49;  // segments of box k: bits 3i + k
+    if (((tightBoxes >> k) & 1U) != 0 && onLines != 0 && (onLines & (onLines - 1)) == 0) {
+      const int i = std::countr_zero(static_cast<unsigned>(onLines)) / 3;
+      allowed &= ~(7 << (3 * i)) | (1 << (3 * i + k));
+    }
+  }
+  for (int i = 0; i < 3; ++i) {
+    const int inBoxes = (present >> (3 * i)) & 7;
+    if (((tightLines >> i) & 1U) != 0 && inBoxes != 0 && (inBoxes & (inBoxes - 1)) == 0) {
+      const int k = std::countr_zero(static_cast<unsigned>(inBoxes));
+      allowed &= ~(0x49 << k) | (1 << (3 * i + k));
+    }
+  }
+  return allowed;
+}
+
+// One state of the search. The cells that were empty on the board are the variables; an open
+// variable has no digit yet.
+struct State {
+  // Per band and digit: the cells where the digit stands (given or placed) or is still possible.
+  std::array<std::array<Word, kDigits>, kBands> where{};
+  std::array<Word, kBands> open{};
+  std::array<std::uint32_t, kDigits> solved{};  // per digit: the units where it stands
+};
+
+// Per bit p of a band: the cells of its line bd[r][*] and its box, and those of its line
+// bd[*][c] in any band.
+struct PlaceMask {
+  Word lineAndBox;
+  Word column;
+};
+
+constexpr std::array<PlaceMask, 27> MakePlaceMasks() {
+  std::array<PlaceMask, 27> t{};
+  for (int p = 0; p < 27; ++p) {
+    const int c = p % 9;
+    t[p].lineAndBox = (kLineField << (p - c)) | (kBoxInBand << (c - c % 3));
+    t[p].column = kColumnInBand << c;
+  }
+  return t;
+}
+constexpr std::array<PlaceMask, 27> kPlaceMasks = MakePlaceMasks();
+
+// Bit 3 * d + b marks digit d in band b as changed since it was last examined.
+constexpr std::uint32_t Mark(int d, int b) {
+  return 1U << (3 * d + b);
+}
+
+constexpr std::uint32_t kBandMarks = 0x1249249;  // Mark(d, 0) for every d
+
+// Digit set (bit d) -> Mark(d, 0) for each of its digits.
+constexpr std::array<std::uint32_t, 512> MakeSpreadDigits() {
+  std::array<std::uint32_t, 512> t{};
+  for (unsigned m = 0; m < 512; ++m) {
+    for (int d = 0; d < kDigits; ++d) {
+      if ((m >> d) & 1U) {
+        t[m] |= Mark(d, 0);
+      }
+    }
+  }
+  return t;
+}
+constexpr std::array<std::uint32_t, 512> kSpreadDigits = MakeSpreadDigits();
+
+// Which digits (bit d for digit d + 1) are still possible in an open cell. The words of two
+// digits are read as one 64-bit word, so that one shift and one mask take bit p of both: digit d
+// lands on bit d, digit d + 1 on bit d + 32, which the last step folds onto bit d + 1.
+unsigned DigitsOf(const State& s, int b, int p) {
+  const std::array<Word, kDigits>& w = s.where[b];
+  constexpr std::uint64_t kBothLow = 0x100000001ULL;
+  std::uint64_t x = 0;
+  for (int d = 0; d + 1 < kDigits; d += 2) {
+    const std::uint64_t pair = w[d] | std::uint64_t{w[d + 1]} << 32;
+    x |= ((pair >> p) & kBothLow) << d;
+  }
+  return (static_cast<unsigned>(x | (x >> 31)) & 0xFFU) | ((w[8] >> p) & 1U) << 8;
+}
+
+// The digit index of a cell that holds a digit in s, or -1.
+int DigitAt(const State& s, int cell) {
+  const int b = cell / 27;
+  const Word bit = Word{1} << (cell % 27);
+  if ((s.open[b] & bit) != 0) {
+    return -1;
+  }
+  for (int d = 0; d < kDigits; ++d) {
+    if ((s.where[b][d] & bit) != 0) {
+      return d;
+    }
+  }
+  return -1;
+}
+
+class Search {
+ public:
+  explicit Search(std::uint32_t tightUnits)
+      : tight_(tightUnits), looseUnits_(~tightUnits & kAllUnits), pruned_(looseUnits_) {
+    for (int b = 0; b < kBands; ++b) {
+      const std::uint32_t units = (7U << LineUnit(3 * b)) | (7U << BoxUnit(b, 0));
+      bandTight_[b] = (tight_ & units) == units;
+    }
+    tightCrossLines_ = (tight_ >> CrossUnit(0)) & kLineField;
+    for (int t = 0; t < 3; ++t) {
+      tightStackLines_[t] = (tight_ >> CrossUnit(3 * t)) & 7U;
+      for (int b = 0; b < kBands; ++b) {
+        tightStackBoxes_[t] |= ((tight_ >> BoxUnit(b, t)) & 1U) << b;
+      }
+      stackTight_[t] = tightStackLines_[t] == 7U && tightStackBoxes_[t] == 7U;
+    }
+    allStacksTight_ = stackTight_[0] && stackTight_[1] && stackTight_[2];
+    singleCrossLines_ = tightCrossLines_;
+    for (int t = 0; t < 3; ++t) {
+      if (stackTight_[t]) {
+        singleCrossLines_ &= ~(Word{7} << (3 * t));
+      }
+    }
+  }
+
+  // Settles every consequence of the rules described above, starting from the digit-bands in
+  // `changed`. False: the state has no completion.
+  bool Propagate(State& s, std::uint32_t changed) const {
+    for (;;) {
+      std::uint32_t touched = 0;  // every mark seen since the last naked-single check
+      unsigned crossDue = 0;      // digits to look at across the bands
+      while (changed != 0) {
+        while (changed != 0) {
+          touched |= changed;
+          const int mark = std::countr_zero(changed);
+          changed &= changed - 1;
+          crossDue |= 1U << (mark / 3);
+          if (!AnalyseBand(s, mark / 3, mark % 3, changed)) {
+            return false;
+          }
+        }
+        for (; crossDue != 0 && changed == 0; crossDue &= crossDue - 1) {
+          if (!CrossLines(s, std::countr_zero(crossDue), changed)) {
+            return false;
+          }
+        }
+      }
+      for (int b = 0; b < kBands; ++b) {
+        if ((touched & (kBandMarks << b)) != 0 && !NakedSingles(s, b, changed)) {
+          return false;
+        }
+      }
+      if (changed == 0 && looseUnits_ != 0 && !CountAcrossUnits(s, changed)) {
+        return false;
+      }
+      if (changed == 0) {
+        if (!UnitsMatchable(s, changed)) {
+          return false;
+        }
+        if (changed == 0) {
+          return true;
+        }
+      }
+    }
+  }
+
+  // Keeps only the digits in `digits` (bit d for digit d + 1) for an open cell, then settles.
+  bool Restrict(State& s, int cell, unsigned digits) const {
+    const int b = cell / 27;
+    const Word bit = Word{1} << (cell % 27);
+    const unsigned dropped = DigitsOf(s, b, cell % 27) & ~digits;
+    for (int d = 0; d < kDigits; ++d) {
+      s.where[b][d] &= ((dropped >> d) & 1U) != 0 ? ~bit : ~Word{0};
+    }
+    return Propagate(s, kSpreadDigits[dropped] << b);
+  }
+
+  static unsigned DigitsOfCell(const State& s, int cell) {
+    return DigitsOf(s, cell / 27, cell % 27);
+  }
+
+  static int FirstOpen(const State& s) {
+    for (int b = 0; b < kBands; ++b) {
+      if (s.open[b] != 0) {
+        return 27 * b + std::countr_zero(s.open[b]);
+      }
+    }
+    return -1;
+  }
+
+  // Every search below spends one node of this budget per state it tries and gives up when none
+  // is left.
+  void SetBudget(long nodes) {
+    spent_ += budgetGiven_ - budget_;
+    budget_ = nodes;
+    budgetGiven_ = nodes;
+  }
+  bool OutOfBudget() const { return budget_ < 0; }
+  // From now on the matchings cover tight units too: they cut more, but cost about as much as
+  // all other rules together, which pays only on boards that take many nodes.
+  void BeThorough() { thorough_ = true; }
+  // The states tried so far, over all budgets.
+  long Spent() const { return spent_ + budgetGiven_ - budget_; }
+
+  // Depth-first in flat order, digits ascending. 1: found (s holds it), 0: none, -1: out of
+  // budget.
+  int FirstInOrder(State& s) {
+    const int cell = FirstOpen(s);
+    if (cell < 0) {
+      return 1;
+    }
+    for (unsigned todo = DigitsOfCell(s, cell); todo != 0; todo &= todo - 1) {
+      if (--budget_ < 0) {
+        return -1;
+      }
+      State next = s;
+      if (Restrict(next, cell, todo & -todo)) {
+        const int found = FirstInOrder(next);
+        if (found != 0) {
+          if (found > 0) {
+            s = next;
+          }
+          return found;
+        }
+      }
+    }
+    return 0;
+  }
+
+  // Depth-first from an open cell with the fewest digits; stops after `limit` completions, of
+  // which the first two are stored in found[0] and found[1]. Check OutOfBudget afterwards.
+  int Count(const State& s, int limit, std::array<State, 2>& found, int count = 0) {
+    const int cell = BranchCell(s);
+    if (cell < 0) {
+      if (count < 2) {
+        found[count] = s;
+      }
+      return count + 1;
+    }
+    for (unsigned todo = DigitsOfCell(s, cell); todo != 0 && count < limit; todo &= todo - 1) {
+      if (--budget_ < 0) {
+        return count;
+      }
+      State next = s;
+      if (Restrict(next, cell, todo & -todo)) {
+        count = Count(next, limit, found, count);
+      }
+    }
+    return count;
+  }
+
+  // Puts digit d into an open cell where it is possible and strikes it from the cell's peers.
+  static void Place(State& s, int d, int b, Word bit, std::uint32_t& changed) {
+    const unsigned had = DigitsOf(s, b, std::countr_zero(bit));
+    for (int e = 0; e < kDigits; ++e) {
+      s.where[b][e] &= ~bit;
+    }
+    changed |= kSpreadDigits[had & ~(1U << d)] << b;
+    PlaceAlone(s, d, b, bit, changed);
+  }
+
+  // Place for a cell where no other digit is possible.
+  static void PlaceAlone(State& s, int d, int b, Word bit, std::uint32_t& changed) {
+    const int p = std::countr_zero(bit);
+    s.open[b] &= ~bit;
+    s.solved[d] |= kUnitsOfCell[27 * b + p];
+    // The line bd[*][c] in every band; written without branches, which the processor would often
+    // mispredict here. In band b those cells lie in the cell's box, cleared below anyway.
+    const Word column = kPlaceMasks[p].column;
+    const std::uint32_t mark = Mark(d, 0);
+    for (int other = 0; other < kBands; ++other) {
+      const Word before = s.where[other][d];
+      const Word after = before & ~column;
+      s.where[other][d] = after;
+      changed |= after != before ? mark << other : 0U;
+    }
+    s.where[b][d] = (s.where[b][d] & ~kPlaceMasks[p].lineAndBox) | bit;
+    changed |= Mark(d, b);
+  }
+
+ private:
+  // Open cells left with one digit take it; an open cell with none ends the branch.
+  static bool NakedSingles(State& s, int b, std::uint32_t& changed) {
+    Word any = 0;
+    Word twice = 0;
+    for (int d = 0; d < kDigits; ++d) {
+      const Word w = s.where[b][d] & s.open[b];
+      twice |= any & w;
+      any |= w;
+    }
+    if ((s.open[b] & ~any) != 0) {
+      return false;
+    }
+    for (Word singles = s.open[b] & ~twice; singles != 0; singles &= singles - 1) {
+      const Word bit = singles & -singles;
+      const unsigned digits = DigitsOf(s, b, std::countr_zero(bit));
+      if (digits == 0) {
+        return false;  // a peer took the same digit as its single
+      }
+      PlaceAlone(s, std::countr_zero(digits), b, bit, changed);
+    }
+    return true;
+  }
+
+  // Digit d in band b: the box orders when the band is tight, then single cells of tight lines
+  // and boxes.
+  bool AnalyseBand(State& s, int d, int b, std::uint32_t& changed) const {
+    // Repeats until nothing changes, so that the mark of (d, b) can be cleared at the end: only
+    // this function and its own placements change where[b][d] meanwhile.
+    if (bandTight_[b]) {
+      return AnalyseTightBand(s, d, b, changed);
+    }
+    for (;;) {
+      // Tight lines and boxes of the band that still lack d; their cells for d are all open.
+      const std::uint32_t lines = (tight_ & ~s.solved[d]) >> LineUnit(3 * b) & 7U;
+      const std::uint32_t boxes = (tight_ & ~s.solved[d]) >> BoxUnit(b, 0) & 7U;
+      if ((lines | boxes) == 0) {
+        break;
+      }
+      Word w = s.where[b][d];
+      const int present = kBand.boxesOfLine[w & kLineField] |
+                          kBand.boxesOfLine[(w >> 9) & kLineField] << 3 |
+                          kBand.boxesOfLine[w >> 18] << 6;
+      const int allowed = bandTight_[b] ? kBand.allowed[present]
+                                        : LockedSegments(present, (tight_ >> LineUnit(3 * b)) & 7U,
+                                                         (tight_ >> BoxUnit(b, 0)) & 7U);
+      if (allowed == 0 && bandTight_[b]) {
+        return false;
+      }
+      // Only open cells lose the digit: a given stays, even one repeated in a loose unit.
+      w &= kBand.cellsOf[allowed] | ~s.open[b];
+      s.where[b][d] = w;
+      // In a tight band a line with one cell left makes that cell the only one of its box as
+      // well (the box orders leave the box no other line), so the boxes alone are checked there.
+      Word single = 0;
+      for (std::uint32_t todo = bandTight_[b] ? 0 : lines; todo != 0; todo &= todo - 1) {
+        const Word cells = w & (kLineField << (9 * std::countr_zero(todo)));
+        if (cells == 0) {
+          return false;
+        }
+        single = AtMostOne(cells) ? cells : single;
+      }
+      for (std::uint32_t todo = boxes; todo != 0; todo &= todo - 1) {
+        const Word cells = w & (kBoxInBand << (3 * std::countr_zero(todo)));
+        if (cells == 0) {
+          return false;
+        }
+        single = AtMostOne(cells) ? cells : single;
+      }
+      if (single == 0) {
+        break;
+      }
+      Place(s, d, b, single, changed);
+    }
+    changed &= ~Mark(d, b);
+    return true;
+  }
+
+  // AnalyseBand for a band whose lines and boxes are all tight. There every line and every box
+  // holds d once, so the band lacks d in as many lines as boxes, and an allowed order leaves each
+  // box a cell for d.
+  bool AnalyseTightBand(State& s, int d, int b, std::uint32_t& changed) const {
+    for (;;) {
+      const std::uint32_t boxes = ~s.solved[d] >> BoxUnit(b, 0) & 7U;
+      if (boxes == 0) {
+        break;
+      }
+      Word w = s.where[b][d];
+      const int present = kBand.boxesOfLine[w & kLineField] |
+                          kBand.boxesOfLine[(w >> 9) & kLineField] << 3 |
+                          kBand.boxesOfLine[w >> 18] << 6;
+      const int allowed = kBand.allowed[present];
+      if (allowed == 0) {
+        return false;
+      }
+      w &= kBand.cellsOf[allowed] | ~s.open[b];
+      s.where[b][d] = w;
+      // A line with one cell left makes that cell the only one of its box as well (the box
+      // orders leave the box no other line), so the boxes alone are checked.
+      Word single = 0;
+      for (int k = 0; k < 3; ++k) {
+        const Word cells = w & (kBoxInBand << (3 * k));
+        single = ((boxes >> k) & 1U) != 0 && AtMostOne(cells) ? cells : single;
+      }
+      if (single == 0) {
+        break;
+      }
+      Place(s, d, b, single, changed);
+    }
+    changed &= ~Mark(d, b);
+    return true;
+  }
+
+  // Digit d across the bands: the box orders of each tight stack (three lines bd[*][c] with
+  // their three boxes, the same reasoning as in a band), then the tight lines bd[*][c]: none
+  // left ends the branch, one left is placed.
+  bool CrossLines(State& s, int d, std::uint32_t& changed) const {
+    const Word done = (s.solved[d] >> CrossUnit(0)) & kLineField;  // lines bd[*][c] holding d
+    if (done == kLineField) {
+      return true;
+    }
+    if (allStacksTight_) {
+      return CrossTightStacks(s, d, changed);
+    }
+    std::array<Word, kBands> w{s.where[0][d], s.where[1][d], s.where[2][d]};
+    std::array<Word, kBands> lines{};  // per band: the lines bd[*][c] that hold d there
+    Word once = 0;
+    Word twice = 0;
+    for (int b = 0; b < kBands; ++b) {
+      const Word x = w[b] & kLineField;
+      const Word y = (w[b] >> 9) & kLineField;
+      const Word z = w[b] >> 18;
+      lines[b] = x | y | z;
+      twice |= (x & y) | (z & (x | y)) | (once & lines[b]);
+      once |= lines[b];
+    }
+    if ((tightCrossLines_ & ~once) != 0) {
+      return false;
+    }
+
+    const Word segments =
+        kStackSegments[lines[0]] | kStackSegments[lines[1]] << 1 | kStackSegments[lines[2]] << 2;
+    bool dropped = false;
+    for (int t = 0; t < 3; ++t) {
+      const int present = static_cast<int>((segments >> (9 * t)) & kLineField);
+      const int allowed = stackTight_[t]
+                              ? kBand.allowed[present]
+                              : LockedSegments(present, tightStackLines_[t], tightStackBoxes_[t]);
+      if (allowed == present) {
+        continue;
+      }
+      if (allowed == 0 && stackTight_[t]) {
+        return false;
+      }
+      dropped |= DropOutsideAllowed(s, d, lines, t, allowed, changed);
+    }
+    if (dropped) {
+      return true;  // examined again through the marks
+    }
+
+    // In a tight stack the box orders and the boxes' single cells cover the lines bd[*][c], as in
+    // a band.
+    for (Word singles = singleCrossLines_ & once & ~twice & ~done; singles != 0;
+         singles &= singles - 1) {
+      const int c = std::countr_zero(singles);
+      for (int b = 0; b < kBands; ++b) {
+        const Word cells = s.where[b][d] & (kColumnInBand << c);
+        if (cells != 0) {
+          Place(s, d, b, cells, changed);
+          break;
+        }
+      }
+    }
+    return true;
+  }
+
+  // Takes d out of the open cells of stack t whose segments (the lines bd[*][c] of each band)
+  // the allowed box orders exclude. True when a cell lost d.
+  static bool DropOutsideAllowed(State& s, int d, const std::array<Word, kBands>& lines, int t,
+                                 int allowed, std::uint32_t& changed) {
+    bool dropped = false;
+    for (int b = 0; b < kBands; ++b) {
+      const Word drop = ((lines[b] >> (3 * t)) & 7U) & ~Gather3(allowed >> b);
+      const Word cells = kColumnInBand * (drop << (3 * t)) & s.open[b] & s.where[b][d];
+      if (cells != 0) {
+        s.where[b][d] &= ~cells;
+        changed |= Mark(d, b);
+        dropped = true;
+      }
+    }
+    return dropped;
+  }
+
+  // CrossLines when every stack is tight throughout: the box orders alone, which also cover the
+  // lines bd[*][c].
+  bool CrossTightStacks(State& s, int d, std::uint32_t& changed) const {
+    std::array<Word, kBands> lines{};  // per band: the lines bd[*][c] that hold d there
+    for (int b = 0; b < kBands; ++b) {
+      const Word w = s.where[b][d];
+      lines[b] = (w & kLineField) | ((w >> 9) & kLineField) | (w >> 18);
+    }
+    if ((lines[0] | lines[1] | lines[2]) != kLineField) {
+      return false;  // a line bd[*][c] with no place for d
+    }
+    const Word segments =
+        kStackSegments[lines[0]] | kStackSegments[lines[1]] << 1 | kStackSegments[lines[2]] << 2;
+    for (int t = 0; t < 3; ++t) {
+      const int present = static_cast<int>((segments >> (9 * t)) & kLineField);
+      const int allowed = kBand.allowed[present];
+      if (allowed == present) {
+        continue;
+      }
+      if (allowed == 0) {
+        return false;
+      }
+      DropOutsideAllowed(s, d, lines, t, allowed, changed);
+    }
+    return true;
+  }
+
+  // Where some units are not tight, counting decides more. Every cell lies in one line
+  // bd[r][*], one line bd[*][c] and one box, so each of the three kinds of unit receives digit d
+  // as often as the board does. A tight unit that lacks d receives it exactly once, one that
+  // holds it never again, and a loose unit that lacks d once or not at all. So the placements of
+  // d to come lie in [tight, tight + loose] for each kind, and the three ranges must meet. Where
+  // the common range ends at one kind's lower bound, its loose units lack d for good; where it
+  // starts at its upper bound, each of its loose units must take d, at once if it has one cell
+  // for it.
+  bool CountAcrossUnits(State& s, std::uint32_t& changed) const {
+    std::array<unsigned, 27> required{};  // per loose unit: the digits it must take
+    for (int d = 0; d < kDigits; ++d) {
+      const std::uint32_t lacking = ~s.solved[d] & kAllUnits;
+      std::array<int, 3> tight{};
+      std::array<std::uint32_t, 3> loose{};  // loose units lacking d with a cell for it
+      int lo = 0;
+      int hi = kDigits;
+      for (int kind = 0; kind < 3; ++kind) {
+        const std::uint32_t units = lacking & (kLineField << (9 * kind));
+        tight[kind] = std::popcount(units & tight_);
+        for (std::uint32_t todo = units & looseUnits_; todo != 0; todo &= todo - 1) {
+          const int u = std::countr_zero(todo);
+          if (((s.where[0][d] & s.open[0] & kUnitCells[u][0]) |
+               (s.where[1][d] & s.open[1] & kUnitCells[u][1]) |
+               (s.where[2][d] & s.open[2] & kUnitCells[u][2])) != 0) {
+            loose[kind] |= 1U << u;
+          }
+        }
+        lo = std::max(lo, tight[kind]);
+        hi = std::min(hi, tight[kind] + std::popcount(loose[kind]));
+      }
+      if (lo > hi) {
+        return false;
+      }
+      for (int kind = 0; kind < 3; ++kind) {
+        if (loose[kind] == 0) {
+          continue;
+        }
+        const bool none = tight[kind] == hi;
+        const bool all = tight[kind] + std::popcount(loose[kind]) == lo;
+        for (std::uint32_t todo = loose[kind]; todo != 0 && (none || all); todo &= todo - 1) {
+          const int u = std::countr_zero(todo);
+          Word cells[kBands];
+          int count = 0;
+          for (int b = 0; b < kBands; ++b) {
+            cells[b] = s.where[b][d] & s.open[b] & kUnitCells[u][b];
+            count += std::popcount(cells[b]);
+          }
+          if (!none) {
+            required[u] |= 1U << d;
+            if (count == 1) {
+              for (int b = 0; b < kBands; ++b) {
+                if (cells[b] != 0) {
+                  Place(s, d, b, cells[b], changed);
+                }
+              }
+              return true;  // the rest is counted again after this placement settles
+            }
+            continue;
+          }
+          for (int b = 0; b < kBands; ++b) {
+            if (cells[b] != 0) {
+              s.where[b][d] &= ~cells[b];
+              changed |= Mark(d, b);
+            }
+          }
+        }
+      }
+    }
+    // A loose unit that must take some digits needs a matching that gives its open cells
+    // distinct digits and those digits a cell each.
+    for (std::uint32_t todo = looseUnits_; todo != 0 && changed == 0; todo &= todo - 1) {
+      const int u = std::countr_zero(todo);
+      if (required[u] != 0 && !MatchableWith(s, u, required[u])) {
+        return false;
+      }
+    }
+    return true;
+  }
+
+  // Whether the open cells of unit u can take distinct possible digits such that every digit of
+  // `required` is among them: a matching of the cells first, then for each required digit left
+  // out a chain of moves that ends by dropping a digit that is not required.
+  static bool MatchableWith(const State& s, int u, unsigned required) {
+    std::array<unsigned, kDigits> digits{};
+    int n = 0;
+    for (int b = 0; b < kBands; ++b) {
+      for (Word m = s.open[b] & kUnitCells[u][b]; m != 0; m &= m - 1) {
+        digits[n++] = DigitsOf(s, b, std::countr_zero(m));
+      }
+    }
+    std::array<int, kDigits> owner;
+    owner.fill(-1);
+    std::array<int, kDigits> held;  // per cell: its digit in the matching
+    held.fill(-1);
+    for (int k = 0; k < n; ++k) {
+      unsigned visited = 0;
+      if (!Augment(digits, k, owner, visited)) {
+        return false;
+      }
+    }
+    for (int d = 0; d < kDigits; ++d) {
+      if (owner[d] >= 0) {
+        held[owner[d]] = d;
+      }
+    }
+    for (unsigned todo = required; todo != 0; todo &= todo - 1) {
+      const int r = std::countr_zero(todo);
+      unsigned seenCells = 0;
+      if (owner[r] < 0 && !Cover(digits, r, required, owner, held, seenCells, n)) {
+        return false;
+      }
+    }
+    return true;
+  }
+
+  // Gives digit r a cell: one that holds a digit that is not required gives it up, or one that
+  // holds a required digit passes that on in turn.
+  static bool Cover(const std::array<unsigned, kDigits>& digits, int r, unsigned required,
+                    std::array<int, kDigits>& owner, std::array<int, kDigits>& held,
+                    unsigned& seenCells, int n) {
+    for (int k = 0; k < n; ++k) {
+      if (((digits[k] >> r) & 1U) == 0 || ((seenCells >> k) & 1U) != 0) {
+        continue;
+      }
+      seenCells |= 1U << k;
+      const int m = held[k];
+      if (((required >> m) & 1U) == 0 || Cover(digits, m, required, owner, held, seenCells, n)) {
+        owner[m] = owner[m] == k ? -1 : owner[m];
+        owner[r] = k;
+        held[k] = r;
+        return true;
+      }
+    }
+    return false;
+  }
+
+  // The open cells of every unit take distinct digits, none of those the unit holds (their
+  // peers hold them). In a unit that is not tight a count of the digits still possible is not
+  // enough, and even a tight one can hide the same fault from the single-cell rules: three cells
+  // left with the same two digits are a contradiction all the same. So the open cells of each
+  // unit need a matching to distinct possible digits (Hall's theorem: it exists exactly when
+  // every k of the cells have at least k digits between them). In the units listed in
+  // `pruned_`, a digit is also struck from an open cell when no such matching gives it that
+  // digit (naked pairs, triples and larger sets, all at once).
+  // In a tight unit, where the open cells are as many as the missing digits, a failed matching
+  // with at most three open cells always shows as a cell without digits or a digit without
+  // cells, which the other rules catch; those units are skipped. The digits of every open cell
+  // are read once for all units.
+  bool UnitsMatchable(State& s, std::uint32_t& changed) const {
+    std::array<unsigned, kCells> digitsAt;
+    for (int b = 0; b < kBands; ++b) {
+      for (Word m = s.open[b]; m != 0; m &= m - 1) {
+        const int p = std::countr_zero(m);
+        digitsAt[27 * b + p] = DigitsOf(s, b, p);
+      }
+    }
+    for (std::uint32_t todo = thorough_ ? kAllUnits : looseUnits_; todo != 0; todo &= todo - 1) {
+      const int u = std::countr_zero(todo);
+      std::array<unsigned, kDigits> digits{};  // per open cell of the unit
+      std::array<int, kDigits> cellOf{};
+      int n = 0;
+      unsigned greedy = 0;  // digits taken by giving each cell its lowest digit still free
+      bool greedyFits = true;
+      for (int b = 0; b < kBands; ++b) {
+        for (Word m = s.open[b] & kUnitCells[u][b]; m != 0; m &= m - 1) {
+          const int cell = 27 * b + std::countr_zero(m);
+          cellOf[n] = cell;
+          digits[n] = digitsAt[cell];
+          const unsigned left = digits[n++] & ~greedy;
+          greedyFits = greedyFits && left != 0;
+          greedy |= left & -left;
+        }
+      }
+      const bool pruned = ((pruned_ >> u) & 1U) != 0;
+      if ((greedyFits && !pruned) || (((tight_ >> u) & 1U) != 0 && n <= 3)) {
+        continue;
+      }
+      if (!UnitMatchable(s, digits, cellOf, n, pruned, changed)) {
+        return false;
+      }
+    }
+    return true;
+  }
+
+  static bool UnitMatchable(State& s, const std::array<unsigned, kDigits>& digits,
+                            const std::array<int, kDigits>& cellOf, int n, bool pruned,
+                            std::uint32_t& changed) {
+    if (n == 0) {
+      return true;
+    }
+    // Kuhn's augmenting paths, one open cell after another; owner[d] is the cell holding d.
+    std::array<int, kDigits> owner;
+    owner.fill(-1);
+    for (int k = 0; k < n; ++k) {
+      unsigned visited = 0;
+      if (!Augment(digits, k, owner, visited)) {
+        return false;
+      }
+    }
+    if (!pruned) {
+      return true;
+    }
+    // Cell k may take digit d in some matching when d is free, or when the cell holding d can
+    // move on, along a chain of such moves, to a free digit or to the digit k gives up.
+    // moves[d]: the digits reachable so from d, closed transitively (Warshall on bit sets).
+    std::array<unsigned, kDigits> moves{};
+    std::array<unsigned, kDigits> held{};  // per cell: the digit it holds in the matching
+    unsigned free = 0;
+    for (int d = 0; d < kDigits; ++d) {
+      if (owner[d] < 0) {
+        free |= 1U << d;
+      } else {
+        moves[d] = digits[owner[d]] & ~(1U << d);
+        held[owner[d]] = 1U << d;
+      }
+    }
+    for (int via = 0; via < kDigits; ++via) {
+      for (int d = 0; d < kDigits; ++d) {
+        moves[d] |= ((moves[d] >> via) & 1U) != 0 ? moves[via] : 0U;
+      }
+    }
+    for (int k = 0; k < n; ++k) {
+      unsigned drop = 0;
+      for (unsigned m = digits[k] & ~held[k] & ~free; m != 0; m &= m - 1) {
+        const int d = std::countr_zero(m);
+        drop |= (moves[d] & (free | held[k])) == 0 ? 1U << d : 0U;
+      }
+      if (drop != 0) {
+        const int b = cellOf[k] / 27;
+        const Word bit = Word{1} << (cellOf[k] % 27);
+        for (unsigned m = drop; m != 0; m &= m - 1) {
+          s.where[b][std::countr_zero(m)] &= ~bit;
+        }
+        changed |= kSpreadDigits[drop] << b;
+      }
+    }
+    return true;
+  }
+
+  static bool Augment(const std::array<unsigned, kDigits>& digits, int k,
+                      std::array<int, kDigits>& owner, unsigned& visited) {
+    for (unsigned m = digits[k] & ~visited; m != 0; m &= m - 1) {
+      const int d = std::countr_zero(m);
+      visited |= 1U << d;
+      if (owner[d] < 0 || Augment(digits, owner[d], owner, visited)) {
+        owner[d] = k;
+        return true;
+      }
+    }
+    return false;
+  }
+
+  // An open cell with two digits whose choice reaches furthest, else one with the fewest digits;
+  // -1 when none is open.
+  static int BranchCell(const State& s) {
+    std::array<Word, kBands> pairs{};  // open cells with two digits
+    for (int b = 0; b < kBands; ++b) {
+      Word one = 0;
+      Word two = 0;
+      Word three = 0;
+      for (int d = 0; d < kDigits; ++d) {
+        const Word w = s.where[b][d] & s.open[b];
+        three |= two & w;
+        two |= one & w;
+        one |= w;
+      }
+      pairs[b] = two & ~three & s.open[b];
+    }
+    int cell = -1;
+    int most = -1;
+    for (int b = 0; b < kBands; ++b) {
+      for (Word todo = pairs[b]; todo != 0; todo &= todo - 1) {
+        const int at = 27 * b + std::countr_zero(todo);
+        const unsigned digits = DigitsOf(s, b, at % 27);
+        const int d1 = std::countr_zero(digits);
+        const int d2 = std::countr_zero(digits & (digits - 1));
+        // Open peers that lose a digit either way, twice over those left with one digit then.
+        // The bits are counted side by side: per nibble first (at most 4 + 4 + 4 per nibble),
+        // then per byte, where the weighted sum stays below 256.
+        Word hits = 0;
+        Word pairHits = 0;
+        for (int pb = 0; pb < kBands; ++pb) {
+          const Word hit = kPeers[at][pb] & s.open[pb] & (s.where[pb][d1] | s.where[pb][d2]);
+          hits += NibbleCounts(hit);
+          pairHits += NibbleCounts(hit & pairs[pb]);
+        }
+        const Word bytes = ByteCounts(hits) + 2 * ByteCounts(pairHits);
+        const int n = static_cast<int>((bytes * 0x01010101U) >> 24);
+        if (n > most) {
+          most = n;
+          cell = at;
+        }
+      }
+    }
+    if (cell >= 0) {
+      return cell;
+    }
+    int fewest = kDigits + 1;
+    for (int b = 0; b < kBands; ++b) {
+      for (Word m = s.open[b]; m != 0; m &= m - 1) {
+        const int n = CountBits(DigitsOf(s, b, std::countr_zero(m)));
+        if (n < fewest) {
+          fewest = n;
+          cell = 27 * b + std::countr_zero(m);
+        }
+      }
+    }
+    return cell;
+  }
+
+  std::uint32_t tight_;
+  std::uint32_t looseUnits_;
+  std::uint32_t pruned_;
+  bool thorough_ =
+      false;  // tight units are matched as well  // units whose matchings also strike digits
+  long budget_ = 0;
+  long budgetGiven_ = 0;
+  long spent_ = 0;
+  std::array<bool, kBands> bandTight_{};
+  std::array<bool, 3> stackTight_{};
+  std::array<unsigned, 3> tightStackLines_{};  // per stack: its tight lines bd[*][c], 3 bits
+  std::array<unsigned, 3> tightStackBoxes_{};  // per stack: its tight boxes, bit b for band b
+  Word tightCrossLines_ = 0;
+  Word singleCrossLines_ = 0;  // tight lines bd[*][c] outside tight stacks
+  bool allStacksTight_ = false;
+};
+
+bool Less(const State& a, const State& b) {
+  for (int cell = 0; cell < kCells; ++cell) {
+    const int da = DigitAt(a, cell);
+    const int db = DigitAt(b, cell);
+    if (da != db) {
+      return da < db;
+    }
+  }
+  return false;
+}
+
+enum class Outcome { kFound, kNone, kOutOfBudget };
+
+// The walk (method 3 above): from two completions, the least one.
+Outcome Walk(Search& search, const State& root, std::array<State, 2>& found, State& best) {
+  best = Less(found[1], found[0]) ? found[1] : found[0];
+  // `fixed` agrees with best on every cell before `cell` and keeps all completions that do.
+  State fixed = root;
+  for (int cell = 0; cell < kCells; ++cell) {
+    if ((fixed.open[cell / 27] & (Word{1} << (cell % 27))) == 0) {
+      continue;
+    }
+    for (;;) {
+      const unsigned smaller =
+          Search::DigitsOfCell(fixed, cell) & ((1U << DigitAt(best, cell)) - 1);
+      if (smaller == 0) {
+        break;
+      }
+      State trial = fixed;
+      if (!search.Restrict(trial, cell, smaller)) {
+        break;
+      }
+      const int smallerFound = search.Count(trial, 1, found);
+      if (search.OutOfBudget()) {
+        return Outcome::kOutOfBudget;
+      }
+      if (smallerFound == 0) {
+        break;
+      }
+      best = found[0];
+    }
+    // best is a completion of fixed, so fixing its digit keeps a completion.
+    search.Restrict(fixed, cell, 1U << DigitAt(best, cell));
+  }
+  return Outcome::kFound;
+}
+
+// Node budgets of the first round; each further round has four times as many. Counting settles
+// boards with at most one completion, hard puzzles included; the flat-order search then settles
+// most boards with several, within few nodes; the walk takes the rest.
+constexpr long kFirstCountBudget = 1024;
+constexpr long kFirstFlatBudget = 256;
+// The round from which tight units are matched too (see Search::BeThorough).
+constexpr long kThoroughRound = 16;
+
+std::optional<State> LeastCompletion(Search& search, State root) {
+  if (!search.Propagate(root, kAllUnits)) {
+    return std::nullopt;
+  }
+  // Every method is complete; the rounds let whichever suits the board finish first, so that a
+  // board that is hard for one of them is not left to it alone.
+  for (long round = 1;; round *= 4) {
+    if (round == kThoroughRound) {
+      search.BeThorough();
+    }
+    search.SetBudget(kFirstCountBudget * round);
+    std::array<State, 2> found;
+    const int count = search.Count(root, 2, found);
+    const bool counted = !search.OutOfBudget();
+    if (counted && count < 2) {
+      return count == 1 ? std::optional<State>(found[0]) : std::nullopt;
+    }
+
+    search.SetBudget(kFirstFlatBudget * round);
+    State flat = root;
+    const int quick = search.FirstInOrder(flat);
+    if (quick >= 0) {
+      return quick == 1 ? std::optional<State>(flat) : std::nullopt;
+    }
+
+    if (counted) {
+      search.SetBudget(kFirstCountBudget * round);
+      State best;
+      if (Walk(search, root, found, best) == Outcome::kFound) {
+        return best;
+      }
+    }
+  }
+}
+
+// The digit index of an entry, or -1 for "" and for any text that is not one digit 1..9.
+int DigitIndex(const std::string& entry) {
+  if (entry.size() == 1 && entry[0] >= '1' && entry[0] <= '9') {
+    return entry[0] - '1';
+  }
+  return -1;
+}
+
+}  // namespace
+
+bool SolveSudokuWithCost(TBoard& bd, SolveCost& cost) {
+  cost.nodes = 0;
+  // Digits and kinds of the entries, per band.
+  std::array<std::array<Word, kBands>, kDigits> given{};
+  std::array<Word, kBands> empty{};
+  std::array<Word, kBands> other{};  // filled, but not with a digit
+  for (int cell = 0; cell < kCells; ++cell) {
+    const std::string& entry = bd[cell / 9][cell % 9];
+    const int b = cell / 27;
+    const Word bit = Word{1} << (cell % 27);
+    if (entry.empty()) {
+      empty[b] |= bit;
+    } else if (const int d = DigitIndex(entry); d >= 0) {
+      given[d][b] |= bit;
+    } else {
+      other[b] |= bit;
+    }
+  }
+  if ((empty[0] | empty[1] | empty[2]) == 0) {
+    return true;  // a full board is accepted as it stands
+  }
+
+  // A unit is tight when its filled cells hold distinct real digits.
+  std::uint32_t tight = 0;
+  for (int u = 0; u < 27; ++u) {
+    const std::array<Word, kBands>& mask = kUnitCells[u];
+    bool distinct = true;
+    for (int b = 0; b < kBands; ++b) {
+      distinct = distinct && (other[b] & mask[b]) == 0;
+    }
+    for (int d = 0; d < kDigits && distinct; ++d) {
+      Word all = 0;
+      for (int b = 0; b < kBands; ++b) {
+        const Word here = given[d][b] & mask[b];
+        distinct = distinct && AtMostOne(here) && (all == 0 || here == 0);
+        all |= here;
+      }
+    }
+    if (distinct) {
+      tight |= 1U << u;
+    }
+  }
+
+  // Every empty cell starts with the digits that no peer holds.
+  State root;
+  root.open = empty;
+  for (int d = 0; d < kDigits; ++d) {
+    std::array<Word, kBands> seen{};
+    for (int b = 0; b < kBands; ++b) {
+      for (Word m = given[d][b]; m != 0; m &= m - 1) {
+        const int p = std::countr_zero(m);
+        root.solved[d] |= kUnitsOfCell[27 * b + p];
+        const int c = p % 9;
+        seen[b] |= (kLineField << (p - c)) | (kBoxInBand << (c - c % 3));
+        for (int other2 = 0; other2 < kBands; ++other2) {
+          seen[other2] |= kColumnInBand << c;
+        }
+      }
+    }
+    for (int b = 0; b < kBands; ++b) {
+      root.where[b][d] = given[d][b] | (empty[b] & ~seen[b]);
+    }
+  }
+
+  Search search(tight);
+  const std::optional<State> result = LeastCompletion(search, root);
+  cost.nodes = search.Spent();
+  if (!result) {
+    return false;
+  }
+  for (int cell = 0; cell < kCells; ++cell) {
+    if ((empty[cell / 27] & (Word{1} << (cell % 27))) != 0) {
+      bd[cell / 9][cell % 9] = std::string(1, static_cast<char>('1' + DigitAt(*result, cell)));
+    }
+  }
+  return true;
+}
+
+}  // namespace kavelt::baseline

@@ -1,0 +1,11 @@
+#pragma once
+
+#include "model/board.h"
+#include "model/solver.h"
+
+namespace kavelt::baseline {
+
+// SolveSudoku as it was before the present solver: the same answers, for comparing speed.
+bool SolveSudokuWithCost(TBoard& bd, SolveCost& cost);
+
+}  // namespace kavelt::baseline
