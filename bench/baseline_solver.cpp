@@ -1134,7 +1134,7 @@ int DigitIndex(const std::string& entry) {
 
 }  // namespace
 
-bool SolveSudokuWithCost(TBoard& bd, SolveCost& cost) {
+bool SolveSudokuWithCost(TextBoard& bd, SolveCost& cost) {
   cost.nodes = 0;
   // Digits and kinds of the entries, per band.
   std::array<std::array<Word, kBands>, kDigits> given{};

@@ -6,6 +6,6 @@
 namespace kavelt::baseline {
 
 // SolveSudoku as it was before the present solver: the same answers, for comparing speed.
-bool SolveSudokuWithCost(TBoard& bd, SolveCost& cost);
+bool SolveSudokuWithCost(TextBoard& bd, SolveCost& cost);
 
 }  // namespace kavelt::baseline

@@ -40,7 +40,7 @@
 
 namespace {
 
-using kavelt::TBoard;
+using kavelt::TextBoard;
 using Clock = std::chrono::steady_clock;
 
 enum class Content { kPlain, kRepeats, kOther };
@@ -249,7 +249,7 @@ struct Result {
   bool solved = false;
   long nodes = 0;
   double seconds = 0;
-  TBoard answer;
+  TextBoard answer;
 };
 
 Result Solve(const Text& t) {
@@ -463,7 +463,7 @@ int main(int argc, char** argv) {
     }
     for (const Text& t : boards) {
       const Result r = Solve(t);
-      const std::optional<TBoard> judged =
+      const std::optional<TextBoard> judged =
           kavelt::oracle::LeastCompletion(*kavelt::board_text::ParseWithOthers(t));
       const bool agree = judged.has_value() == r.solved && (!r.solved || *judged == r.answer);
       disagreements += agree ? 0 : 1;

@@ -34,7 +34,7 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
-using kavelt::TBoard;
+using kavelt::TextBoard;
 
 struct Options {
   int repeat = 5;
@@ -44,7 +44,7 @@ struct Options {
 
 struct Set {
   std::string name;
-  std::vector<TBoard> boards;
+  std::vector<TextBoard> boards;
   bool unique = false;  // every board has exactly one completion: qqwing can be compared
   // The solver before this change is timed too; not on the adversary's boards, some of which
   // took it minutes.
@@ -103,22 +103,22 @@ std::string Ratio(double peer, double ours) {
   return text;
 }
 
-std::vector<TBoard> ReadSet(const std::filesystem::path& file) {
-  std::vector<TBoard> boards;
+std::vector<TextBoard> ReadSet(const std::filesystem::path& file) {
+  std::vector<TextBoard> boards;
   std::ifstream in(file);
   std::string line;
   while (std::getline(in, line)) {
     if (!line.empty() && line.back() == '\r') {
       line.pop_back();
     }
-    if (std::optional<TBoard> bd = kavelt::board_text::Parse(line)) {
+    if (std::optional<TextBoard> bd = kavelt::board_text::Parse(line)) {
       boards.push_back(*bd);
     }
   }
   return boards;
 }
 
-std::array<int, 81> QqwingCells(const TBoard& bd) {
+std::array<int, 81> QqwingCells(const TextBoard& bd) {
   std::array<int, 81> cells{};
   for (int k = 0; k < 81; ++k) {
     const std::string& entry = bd[k % 9][k / 9];
@@ -145,15 +145,15 @@ bool BenchSet(const Set& set, const Options& options) {
   int capped = 0;
   int disagreements = 0;
   qqwing::SudokuBoard qq;
-  for (const TBoard& start : set.boards) {
-    TBoard bd;
+  for (const TextBoard& start : set.boards) {
+    TextBoard bd;
     bool solved = false;
     ours.push_back(
         Time(
             options.repeat, [&] { bd = start; }, [&] { solved = kavelt::SolveSudoku(bd); })
             .median);
     if (set.withBaseline) {
-      TBoard baselineBoard;
+      TextBoard baselineBoard;
       bool baselineSolved = false;
       kavelt::SolveCost cost;
       before.push_back(
@@ -183,7 +183,7 @@ bool BenchSet(const Set& set, const Options& options) {
         }
       }
     }
-    TBoard reference = start;
+    TextBoard reference = start;
     const Clock::time_point start_time = Clock::now();
     const auto outcome = kavelt::reference::SolveWithin(
         reference, std::chrono::nanoseconds(static_cast<long>(options.capMs * 1e6)));
@@ -228,7 +228,7 @@ bool BenchSet(const Set& set, const Options& options) {
   return disagreements == 0;
 }
 
-void BenchAssistPass(const std::string& name, const TBoard& start, const Options& options) {
+void BenchAssistPass(const std::string& name, const TextBoard& start, const Options& options) {
   kavelt::SolveStepRunner ui;
   kavelt::BoardState state;
   const Runs runs = Time(
@@ -282,7 +282,7 @@ int main(int argc, char** argv) {
     std::string line;
     while (std::getline(in, line)) {
       if (line.size() >= 81 && line[0] != '#') {
-        if (std::optional<TBoard> bd = kavelt::board_text::ParseWithOthers(line.substr(0, 81))) {
+        if (std::optional<TextBoard> bd = kavelt::board_text::ParseWithOthers(line.substr(0, 81))) {
           worst.boards.push_back(*bd);
         }
       }
@@ -291,7 +291,7 @@ int main(int argc, char** argv) {
       sets.push_back(worst);
     }
   }
-  sets.push_back({"empty board", {TBoard{}}, false});
+  sets.push_back({"empty board", {TextBoard{}}, false});
   for (const auto& board : kavelt::adversarial::kBoards) {
     sets.push_back({board.name, {*kavelt::board_text::Parse(board.cells)}, false});
   }
@@ -322,8 +322,8 @@ int main(int argc, char** argv) {
   std::printf("\nThe whole GET pass (RunAssistPass), microseconds:\n\n");
   Row({"board", "GET pass"});
   Row({"---", "---"});
-  BenchAssistPass("empty board", TBoard{}, options);
-  const std::vector<TBoard> hardest = ReadSet(options.puzzles + "/forum-hardest-1106.txt");
+  BenchAssistPass("empty board", TextBoard{}, options);
+  const std::vector<TextBoard> hardest = ReadSet(options.puzzles + "/forum-hardest-1106.txt");
   if (!hardest.empty()) {
     BenchAssistPass("hard puzzle (first of forum-hardest-1106)", hardest.front(), options);
   }

@@ -39,7 +39,7 @@ bool FixCandidatesAndSolve(BoardState& board, SolveStepRunner& runner, const Boa
   }
 
   // The solve gets a copy of the board, so that painting may read the board state meanwhile.
-  TBoard work = board.work;
+  TextBoard work = board.work;
   bool solved = false;
   runner.runSolveStep([&work, &solved, &solve] { solved = solve(work); });
   board.work = std::move(work);

@@ -17,7 +17,7 @@ class SolveStepRunner {
 };
 
 // Completes a board in place and returns true, or returns false and leaves it as it was.
-using BoardSolver = std::function<bool(TBoard&)>;
+using BoardSolver = std::function<bool(TextBoard&)>;
 
 // The GET command's work on the board, in two steps so that the caller may tell the user about a
 // failed solve in between. First every digit becomes a given, every empty cell gets its

@@ -15,7 +15,7 @@ template <class T>
 using CellArray = std::array<std::array<T, kBoardSize>, kBoardSize>;
 
 // The solver's board: 81 texts, "" for an empty cell, otherwise a filled cell.
-using TBoard = CellArray<std::string>;
+using TextBoard = CellArray<std::string>;
 
 // Receives the repaint requests that the board state makes.
 class BoardObserver {
@@ -44,11 +44,11 @@ class BoardState {
   CellArray<DigitSet> candidates{};  // the candidates of each cell
   CellArray<bool> fixed{};           // typed, or found on the board by a GET
   CellArray<bool> typedAnswer{};     // typed since the last GET
-  TBoard solution{};                 // board of the last successful solve
+  TextBoard solution{};              // board of the last successful solve
   // Whether solution completes the puzzle now on the board and breaks no rule, so that answers
   // may be judged against it. Only a GET sets it; a GET without such a completion and CLR clear it.
   bool solutionValid = false;
-  TBoard work{};                  // the board handed to the solver
+  TextBoard work{};               // the board handed to the solver
   bool assistMode = false;        // assist mode
   bool calculatorLayout = false;  // candidates with 7 8 9 on the top row
   bool memoMode = false;          // digit keys pencil candidates

@@ -65,7 +65,7 @@ void DeleteDigit(BoardState& board, int col, int row) {
   board.requestRepaint();
 }
 
-void EnterPuzzle(BoardState& board, const TBoard& puzzle) {
+void EnterPuzzle(BoardState& board, const TextBoard& puzzle) {
   ClearBoard(board);
   for (int col = 0; col < kBoardSize; ++col) {
     for (int row = 0; row < kBoardSize; ++row) {

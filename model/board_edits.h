@@ -33,6 +33,6 @@ void DeleteDigit(BoardState& board, int col, int row);
 // cell), exactly as CLR followed by typing each digit into its cell with memo mode off: the
 // digits carry the fixed and answer flags, every other cell is empty, and assist mode is off.
 // Memo mode, the calculator layout and the solved board stay.
-void EnterPuzzle(BoardState& board, const TBoard& puzzle);
+void EnterPuzzle(BoardState& board, const TextBoard& puzzle);
 
 }  // namespace kavelt

@@ -34,7 +34,7 @@ struct PuzzleReading {
   std::size_t offset = 0;
   std::string character;
   // Without a fault: the puzzle's cell texts, indexed [col][row], "" for an empty cell.
-  TBoard board{};
+  TextBoard board{};
 
   bool ok() const { return fault == PuzzleTextFault::kNone; }
 };

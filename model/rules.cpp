@@ -56,7 +56,7 @@ bool HasConflict(const BoardState& board, int col, int row) {
   return false;
 }
 
-bool IsValidCompletion(const TBoard& board) {
+bool IsValidCompletion(const TextBoard& board) {
   for (int col = 0; col < kBoardSize; ++col) {
     for (int row = 0; row < kBoardSize; ++row) {
       const std::string& entry = board[col][row];

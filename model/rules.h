@@ -13,7 +13,7 @@ bool InSameUnit(int aCol, int aRow, int bCol, int bRow);
 bool HasConflict(const BoardState& board, int col, int row);
 
 // True when every cell holds one of "1".."9" and no digit repeats in a column, row or box.
-bool IsValidCompletion(const TBoard& board);
+bool IsValidCompletion(const TextBoard& board);
 
 // The digits that neither the cell nor any peer holds.
 DigitSet CandidatesOf(const BoardState& board, int col, int row);

@@ -1013,12 +1013,12 @@ int DigitIndex(const std::string& entry) {
 
 }  // namespace
 
-bool SolveSudoku(TBoard& bd) {
+bool SolveSudoku(TextBoard& bd) {
   SolveCost cost;
   return SolveSudokuWithCost(bd, cost);
 }
 
-bool SolveSudokuWithCost(TBoard& bd, SolveCost& cost) {
+bool SolveSudokuWithCost(TextBoard& bd, SolveCost& cost) {
   cost.nodes = 0;
   // Digits and kinds of the entries, per band.
   std::array<std::array<Word, kBands>, kDigits> given{};

@@ -8,7 +8,7 @@ namespace kavelt {
 // ascending; a digit is placed only where no entry of its two lines and its box equals it as
 // text) and returns true, or returns false and leaves bd exactly as it was. A full board is
 // accepted unchanged; given digits are never checked against each other.
-bool SolveSudoku(TBoard& bd);
+bool SolveSudoku(TextBoard& bd);
 
 // How much work one solve took: the number of search states it tried (each one a digit put into
 // a cell, followed by the reasoning that settles its consequences), plus, on boards with few
@@ -18,6 +18,6 @@ struct SolveCost {
 };
 
 // SolveSudoku that also reports its cost, for the benchmarks and the adversarial search.
-bool SolveSudokuWithCost(TBoard& bd, SolveCost& cost);
+bool SolveSudokuWithCost(TextBoard& bd, SolveCost& cost);
 
 }  // namespace kavelt

@@ -67,7 +67,7 @@ std::size_t CharacterCount(std::string_view text) {
 // and grid separators between the cells are dropped as everywhere else. On a fault writes a message
 // naming the line and returns false: the length when the line is not 81 characters long, otherwise
 // the first character that is not a cell. Lengths and positions count characters, not bytes.
-bool ParsePuzzleLine(std::string_view line, std::uint64_t lineNo, kavelt::TBoard& bd) {
+bool ParsePuzzleLine(std::string_view line, std::uint64_t lineNo, kavelt::TextBoard& bd) {
   const kavelt::PuzzleReading reading = kavelt::ReadPuzzleText(line);
   if (reading.ok()) {
     bd = reading.board;
@@ -219,7 +219,7 @@ int main(int argc, char** argv) {
   std::ios::sync_with_stdio(false);
   bool anyMalformed = false;
   std::string out;
-  kavelt::TBoard bd;
+  kavelt::TextBoard bd;
   static LineReader reader;  // keeps its 64 KiB block off the stack
   for (std::uint64_t lineNo = 1;; ++lineNo) {
     const LineReader::Next next = reader.next();

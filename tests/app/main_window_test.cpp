@@ -334,7 +334,7 @@ TEST_F(WindowTest, ASlowSolveKeepsPaintingAndHoldsInputUntilThePassEnds) {
   // The solve waits until the test lets it go (or for half a minute, should the test never do so).
   std::counting_semaphore<> letGo(0);
   std::atomic<bool> solving = false;
-  mainWindow->setSolver([&](TBoard& work) {
+  mainWindow->setSolver([&](TextBoard& work) {
     solving = true;
     (void)letGo.try_acquire_for(std::chrono::seconds(30));
     return SolveSudoku(work);

@@ -189,7 +189,7 @@ TEST_F(AssistPassTest, FullBoardIsTakenAsItStandsConflictsAndAll) {
 TEST_F(AssistPassTest, UnsolvableBoardFailsKeepsTheOldSolutionAndStillAssists) {
   LoadPuzzle(board, testing::kSamplePuzzle);
   RunAssistPass(board, rec);
-  const TBoard oldSolution = board.solution;
+  const TextBoard oldSolution = board.solution;
   ClearBoard(board);
 
   // (0, 0) is empty, and its column and row hold all nine digits between them.
@@ -316,7 +316,7 @@ TEST(AssistPassSolveStep, TheSolverRunsInsideTheStepBetweenTheCopyAndTheMessage)
     board.setObserver(&ui);
     int solves = 0;
     bool solvedInStep = false;
-    const bool solved = RunAssistPass(board, ui, [&](TBoard& work) {
+    const bool solved = RunAssistPass(board, ui, [&](TextBoard& work) {
       ++solves;
       solvedInStep = ui.inStep;
       return SolveSudoku(work);

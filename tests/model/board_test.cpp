@@ -50,8 +50,8 @@ TEST(ClearBoardTest, AfterGetEmptiesTheBoardButKeepsSolutionWorkAndModes) {
   board.memoMode = true;
   board.calculatorLayout = true;
   RunAssistPass(board, rec);
-  const TBoard solution = board.solution;
-  const TBoard work = board.work;
+  const TextBoard solution = board.solution;
+  const TextBoard work = board.work;
   ASSERT_NE(solution[0][0], "");
   ASSERT_TRUE(board.solutionValid);
   board.setDigit(2, 0, 4);

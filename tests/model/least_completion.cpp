@@ -28,7 +28,7 @@ const Units kUnits;
 // completions: it only decides whether one exists.
 class Search {
  public:
-  explicit Search(const TBoard& bd) {
+  explicit Search(const TextBoard& bd) {
     for (int cell = 0; cell < kCells; ++cell) {
       const std::string& entry = bd[cell / 9][cell % 9];
       if (entry.empty()) {
@@ -103,7 +103,7 @@ class Search {
 };
 
 // Whether no peer of the cell holds `digit` as its text.
-bool Admits(const TBoard& bd, int cell, const std::string& digit) {
+bool Admits(const TextBoard& bd, int cell, const std::string& digit) {
   const int r = cell / 9;
   const int c = cell % 9;
   for (int other = 0; other < kCells; ++other) {
@@ -119,15 +119,15 @@ bool Admits(const TBoard& bd, int cell, const std::string& digit) {
 
 }  // namespace
 
-bool HasCompletion(const TBoard& bd) {
+bool HasCompletion(const TextBoard& bd) {
   return Search(bd).Completes();
 }
 
-std::optional<TBoard> Find(const TBoard& bd) {
+std::optional<TextBoard> Find(const TextBoard& bd) {
   if (!HasCompletion(bd)) {
     return std::nullopt;
   }
-  TBoard least = bd;
+  TextBoard least = bd;
   for (int cell = 0; cell < kCells; ++cell) {
     std::string& entry = least[cell / 9][cell % 9];
     if (!entry.empty()) {

@@ -10,7 +10,7 @@
 namespace kavelt::oracle {
 namespace {
 
-bool SamePeerDigit(const TBoard& bd, int r, int c, const std::string& s) {
+bool SamePeerDigit(const TextBoard& bd, int r, int c, const std::string& s) {
   for (int i = 0; i < kBoardSize; ++i) {
     if ((i != c && bd[r][i] == s) || (i != r && bd[i][c] == s)) {
       return true;
@@ -27,7 +27,7 @@ bool SamePeerDigit(const TBoard& bd, int r, int c, const std::string& s) {
 }
 
 // Whether qqwing finds at least one completion of a plain puzzle.
-bool QqwingSolvable(const TBoard& bd) {
+bool QqwingSolvable(const TextBoard& bd) {
   std::array<int, 81> cells{};
   for (int r = 0; r < kBoardSize; ++r) {
     for (int c = 0; c < kBoardSize; ++c) {
@@ -40,7 +40,7 @@ bool QqwingSolvable(const TBoard& bd) {
 
 }  // namespace
 
-bool IsPlainPuzzle(const TBoard& bd) {
+bool IsPlainPuzzle(const TextBoard& bd) {
   for (int r = 0; r < kBoardSize; ++r) {
     for (int c = 0; c < kBoardSize; ++c) {
       const std::string& s = bd[r][c];
@@ -55,11 +55,11 @@ bool IsPlainPuzzle(const TBoard& bd) {
   return true;
 }
 
-::testing::AssertionResult IsFirstCompletion(const TBoard& start, const TBoard& result) {
+::testing::AssertionResult IsFirstCompletion(const TextBoard& start, const TextBoard& result) {
   if (!IsPlainPuzzle(start)) {
     return ::testing::AssertionFailure() << "not a plain puzzle: " << board_text::Format(start);
   }
-  TBoard prefix = start;
+  TextBoard prefix = start;
   for (int cell = 0; cell < 81; ++cell) {
     const int r = cell / 9;
     const int c = cell % 9;
@@ -90,7 +90,7 @@ bool IsPlainPuzzle(const TBoard& bd) {
   return ::testing::AssertionSuccess();
 }
 
-::testing::AssertionResult HasNoCompletion(const TBoard& start) {
+::testing::AssertionResult HasNoCompletion(const TextBoard& start) {
   if (!IsPlainPuzzle(start)) {
     return ::testing::AssertionFailure() << "not a plain puzzle: " << board_text::Format(start);
   }

@@ -10,14 +10,14 @@
 namespace kavelt::oracle {
 
 // True when every entry is "" or "1".."9" and no digit repeats among peers.
-bool IsPlainPuzzle(const TBoard& bd);
+bool IsPlainPuzzle(const TextBoard& bd);
 
 // Succeeds when `result` completes `start` (givens kept, every placed digit differs from all its
 // peers) and no completion is less in flat order: for every empty cell of `start`, taken in
 // order with the cells before it as in `result`, qqwing finds no completion with a smaller digit.
-::testing::AssertionResult IsFirstCompletion(const TBoard& start, const TBoard& result);
+::testing::AssertionResult IsFirstCompletion(const TextBoard& start, const TextBoard& result);
 
 // Succeeds when qqwing finds no completion of `start`.
-::testing::AssertionResult HasNoCompletion(const TBoard& start);
+::testing::AssertionResult HasNoCompletion(const TextBoard& start);
 
 }  // namespace kavelt::oracle

@@ -24,8 +24,8 @@ BoardState With(std::initializer_list<Placed> cells) {
 }
 
 // A board from 81 characters, row by row.
-TBoard FromRows(std::string_view rows) {
-  TBoard b{};
+TextBoard FromRows(std::string_view rows) {
+  TextBoard b{};
   for (int k = 0; k < 81; ++k) {
     b[k % 9][k / 9] = rows[k] == '.' ? std::string() : std::string(1, rows[k]);
   }
@@ -66,7 +66,7 @@ TEST(IsValidCompletionTest, OnlyAFullBoardWithoutARepeatInAnyUnitPasses) {
   for (const Case& c : cases) {
     EXPECT_EQ(IsValidCompletion(FromRows(c.rows)), c.valid) << c.name;
   }
-  TBoard twoDigits = FromRows(solved);
+  TextBoard twoDigits = FromRows(solved);
   twoDigits[4][4] = "55";
   EXPECT_FALSE(IsValidCompletion(twoDigits));
 }

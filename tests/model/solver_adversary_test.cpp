@@ -14,8 +14,8 @@
 
 #include "model/solver.h"
 #include "tests/support/board_text.h"
-#include "tests/support/reference_solver.h"
 #include "tests/support/completion_oracle.h"
+#include "tests/support/reference_solver.h"
 
 namespace kavelt {
 namespace {
@@ -52,12 +52,12 @@ std::vector<Listed> ReadList() {
   return list;
 }
 
-std::string Answer(bool solved, const TBoard& bd) {
+std::string Answer(bool solved, const TextBoard& bd) {
   return solved ? board_text::Format(bd) : "unsolvable";
 }
 
 // Every placed digit differs from every digit among its peers.
-bool PlacementsLegal(const TBoard& start, const TBoard& done) {
+bool PlacementsLegal(const TextBoard& start, const TextBoard& done) {
   for (int r = 0; r < 9; ++r) {
     for (int c = 0; c < 9; ++c) {
       if (!start[r][c].empty()) {
@@ -88,9 +88,9 @@ TEST(AdversaryBoardsTest, SolverGivesTheOraclesAnswerWithLittleWork) {
     }
     ++solvedHere;
     SCOPED_TRACE(l.board + " " + l.kind);
-    const std::optional<TBoard> start = board_text::ParseWithOthers(l.board);
+    const std::optional<TextBoard> start = board_text::ParseWithOthers(l.board);
     ASSERT_TRUE(start.has_value());
-    TBoard bd = *start;
+    TextBoard bd = *start;
     SolveCost cost;
     const bool solved = SolveSudokuWithCost(bd, cost);
     EXPECT_EQ(Answer(solved, bd), l.answer);
@@ -102,7 +102,7 @@ TEST(AdversaryBoardsTest, SolverGivesTheOraclesAnswerWithLittleWork) {
     }
     if (l.judgeLive) {
       ++live;
-      const std::optional<TBoard> judged = oracle::LeastCompletion(*start);
+      const std::optional<TextBoard> judged = oracle::LeastCompletion(*start);
       EXPECT_EQ(Answer(judged.has_value(), judged.value_or(*start)), l.answer);
     }
   }
@@ -122,7 +122,7 @@ TEST(CompletionOracleTest, AgreesWithThePlainSearch) {
     // A valid grid from a fixed pattern with relabelled digits.
     std::array<int, 9> relabel{1, 2, 3, 4, 5, 6, 7, 8, 9};
     std::shuffle(relabel.begin(), relabel.end(), rnd);
-    TBoard bd;
+    TextBoard bd;
     for (int r = 0; r < 9; ++r) {
       for (int c = 0; c < 9; ++c) {
         bd[r][c] = std::to_string(relabel[(r * 3 + r / 3 + c) % 9]);
@@ -137,13 +137,13 @@ TEST(CompletionOracleTest, AgreesWithThePlainSearch) {
     if (below(3) == 0) {
       bd[below(9)][below(9)].assign(1, 'x');
     }
-    TBoard plain = bd;
+    TextBoard plain = bd;
     const reference::Outcome outcome = reference::Solve(plain, 200000);
     if (outcome == reference::Outcome::kGaveUp) {
       continue;
     }
     ++compared;
-    const std::optional<TBoard> judged = oracle::LeastCompletion(bd);
+    const std::optional<TextBoard> judged = oracle::LeastCompletion(bd);
     ASSERT_EQ(judged.has_value(), outcome == reference::Outcome::kSolved) << board_text::Format(bd);
     if (judged) {
       ASSERT_EQ(*judged, plain) << board_text::Format(bd);

@@ -44,7 +44,7 @@ std::string Digit(int d) {
 }
 
 // A valid full board: a fixed pattern shuffled by the symmetries of the puzzle.
-TBoard RandomFullBoard(Random& rnd) {
+TextBoard RandomFullBoard(Random& rnd) {
   std::array<int, 9> relabel{1, 2, 3, 4, 5, 6, 7, 8, 9};
   for (int i = 8; i > 0; --i) {
     std::swap(relabel[i], relabel[rnd.Below(i + 1)]);
@@ -69,7 +69,7 @@ TBoard RandomFullBoard(Random& rnd) {
   const std::array<int, 9> rs = shuffledLines();
   const std::array<int, 9> cs = shuffledLines();
   const bool transpose = rnd.Chance(50);
-  TBoard bd;
+  TextBoard bd;
   for (int r = 0; r < 9; ++r) {
     for (int c = 0; c < 9; ++c) {
       const int pr = transpose ? cs[c] : rs[r];
@@ -93,8 +93,8 @@ std::vector<int> ShuffledCells(Random& rnd) {
 }
 
 // Keeps `keep` random cells of bd and empties the rest.
-TBoard KeepCells(const TBoard& full, int keep, Random& rnd) {
-  TBoard bd;
+TextBoard KeepCells(const TextBoard& full, int keep, Random& rnd) {
+  TextBoard bd;
   const std::vector<int> cells = ShuffledCells(rnd);
   for (int i = 0; i < keep; ++i) {
     bd[cells[i] / 9][cells[i] % 9] = full[cells[i] / 9][cells[i] % 9];
@@ -107,7 +107,7 @@ bool IsPeer(int a, int b) {
          (a / 9 == b / 9 || a % 9 == b % 9 || (a / 27 == b / 27 && (a % 9) / 3 == (b % 9) / 3));
 }
 
-int RandomEmptyCell(const TBoard& bd, Random& rnd) {
+int RandomEmptyCell(const TextBoard& bd, Random& rnd) {
   for (const int cell : ShuffledCells(rnd)) {
     if (bd[cell / 9][cell % 9].empty()) {
       return cell;
@@ -119,13 +119,13 @@ int RandomEmptyCell(const TBoard& bd, Random& rnd) {
 // --- The kinds of boards ---
 
 // Part of a full board: from many completions (few cells kept) to nearly one.
-TBoard PartialBoard(Random& rnd) {
+TextBoard PartialBoard(Random& rnd) {
   return KeepCells(RandomFullBoard(rnd), rnd.Between(20, 60), rnd);
 }
 
 // A few digits on an empty board, placed where no peer holds them.
-TBoard SparseBoard(Random& rnd) {
-  TBoard bd;
+TextBoard SparseBoard(Random& rnd) {
+  TextBoard bd;
   const int n = rnd.Between(0, 14);
   for (int placed = 0; placed < n;) {
     const int cell = rnd.Below(81);
@@ -140,10 +140,10 @@ TBoard SparseBoard(Random& rnd) {
 
 // A board built to have no completion, mostly: an early cell that sees all nine digits, a
 // near-full board with a wrong digit, or a partial board with extra digits.
-TBoard ContradictionBoard(Random& rnd) {
+TextBoard ContradictionBoard(Random& rnd) {
   switch (rnd.Below(3)) {
     case 0: {
-      TBoard bd = rnd.Chance(50) ? SparseBoard(rnd) : PartialBoard(rnd);
+      TextBoard bd = rnd.Chance(50) ? SparseBoard(rnd) : PartialBoard(rnd);
       const int dead = rnd.Below(12);
       bd[dead / 9][dead % 9].clear();
       std::vector<int> peers;
@@ -159,13 +159,13 @@ TBoard ContradictionBoard(Random& rnd) {
       return bd;
     }
     case 1: {
-      TBoard bd = KeepCells(RandomFullBoard(rnd), rnd.Between(55, 80), rnd);
+      TextBoard bd = KeepCells(RandomFullBoard(rnd), rnd.Between(55, 80), rnd);
       const int cell = rnd.Below(81);
       bd[cell / 9][cell % 9] = Digit(rnd.Between(1, 9));
       return bd;
     }
     default: {
-      TBoard bd = PartialBoard(rnd);
+      TextBoard bd = PartialBoard(rnd);
       for (int extra = rnd.Between(1, 3); extra > 0; --extra) {
         const int cell = RandomEmptyCell(bd, rnd);
         if (cell >= 0) {
@@ -178,8 +178,8 @@ TBoard ContradictionBoard(Random& rnd) {
 }
 
 // A partial or sparse board with one to three digits repeated among peers.
-TBoard ConflictingBoard(Random& rnd) {
-  TBoard bd = rnd.Chance(70) ? PartialBoard(rnd) : SparseBoard(rnd);
+TextBoard ConflictingBoard(Random& rnd) {
+  TextBoard bd = rnd.Chance(70) ? PartialBoard(rnd) : SparseBoard(rnd);
   for (int n = rnd.Between(1, 3); n > 0; --n) {
     const int from = rnd.Below(81);
     const std::string d =
@@ -198,8 +198,8 @@ TBoard ConflictingBoard(Random& rnd) {
 }
 
 // A full board with 1 to 20 cells emptied, sometimes with one digit changed as well.
-TBoard NearFullBoard(Random& rnd) {
-  TBoard bd = KeepCells(RandomFullBoard(rnd), 81 - rnd.Between(1, 20), rnd);
+TextBoard NearFullBoard(Random& rnd) {
+  TextBoard bd = KeepCells(RandomFullBoard(rnd), 81 - rnd.Between(1, 20), rnd);
   if (rnd.Chance(30)) {
     const int cell = rnd.Below(81);
     if (!bd[cell / 9][cell % 9].empty()) {
@@ -210,9 +210,9 @@ TBoard NearFullBoard(Random& rnd) {
 }
 
 // Entries that are neither "" nor a digit, in place of empty or filled cells.
-TBoard NonDigitBoard(Random& rnd) {
+TextBoard NonDigitBoard(Random& rnd) {
   static const char* const kTexts[] = {"0", "x", "10", " ", "1 ", " 9", "\xEF\xBC\x95", "-"};
-  TBoard bd;
+  TextBoard bd;
   switch (rnd.Below(3)) {
     case 0:
       bd = PartialBoard(rnd);
@@ -231,8 +231,8 @@ TBoard NonDigitBoard(Random& rnd) {
   return bd;
 }
 
-std::vector<TBoard> ReadPuzzles() {
-  std::vector<TBoard> puzzles;
+std::vector<TextBoard> ReadPuzzles() {
+  std::vector<TextBoard> puzzles;
   for (const char* name :
        {"top1465.txt", "forum-hardest-1106.txt", "17-clue-sample.txt", "qqwing-expert.txt"}) {
     std::ifstream in(std::string(KAVELT_PUZZLE_DIR) + "/" + name);
@@ -241,7 +241,7 @@ std::vector<TBoard> ReadPuzzles() {
       if (!line.empty() && line.back() == '\r') {
         line.pop_back();
       }
-      if (const std::optional<TBoard> bd = board_text::Parse(line)) {
+      if (const std::optional<TextBoard> bd = board_text::Parse(line)) {
         puzzles.push_back(*bd);
       }
     }
@@ -252,9 +252,9 @@ std::vector<TBoard> ReadPuzzles() {
 // A puzzle of the sets in data/puzzles with up to 45 cells of its solution filled in (the plain
 // search rarely finishes the bare puzzles), then as it is, with a filled cell emptied (several
 // completions) or with a filled cell changed to another digit (mostly no completion).
-TBoard PuzzleBoard(const std::vector<TBoard>& puzzles, Random& rnd) {
-  TBoard bd = puzzles[rnd.Below(static_cast<int>(puzzles.size()))];
-  TBoard solution = bd;
+TextBoard PuzzleBoard(const std::vector<TextBoard>& puzzles, Random& rnd) {
+  TextBoard bd = puzzles[rnd.Below(static_cast<int>(puzzles.size()))];
+  TextBoard solution = bd;
   if (SolveSudoku(solution)) {
     for (int n = rnd.Between(0, 45); n > 0; --n) {
       const int cell = rnd.Below(81);
@@ -282,19 +282,19 @@ struct Tally {
 };
 
 // Compares both solvers on `count` boards of one kind; stops at the first difference.
-Tally Compare(const char* kind, int count, const std::function<TBoard(Random&)>& make,
+Tally Compare(const char* kind, int count, const std::function<TextBoard(Random&)>& make,
               std::uint32_t seed) {
   Random rnd(seed);
   Tally tally;
   for (int i = 0; i < count; ++i) {
-    const TBoard start = make(rnd);
-    TBoard expected = start;
+    const TextBoard start = make(rnd);
+    TextBoard expected = start;
     const reference::Outcome outcome = reference::Solve(expected, kNodeCap);
     if (outcome == reference::Outcome::kGaveUp) {
       ++tally.gaveUp;
       continue;
     }
-    TBoard got = start;
+    TextBoard got = start;
     const bool solved = SolveSudoku(got);
     ++tally.compared;
     tally.solved += solved ? 1 : 0;
@@ -314,7 +314,7 @@ Tally Compare(const char* kind, int count, const std::function<TBoard(Random&)>&
 struct Kind {
   const char* name;
   int count;
-  std::function<TBoard(Random&)> make;
+  std::function<TextBoard(Random&)> make;
   // At least this share of the boards must be compared, and at least this share of the compared
   // ones solved and unsolved, so that each kind really tests what it is meant to.
   int minComparedPercent;
@@ -323,7 +323,7 @@ struct Kind {
 };
 
 TEST(SolveSudokuEquivalenceTest, SameResultAsThePlainSearch) {
-  const std::vector<TBoard> puzzles = ReadPuzzles();
+  const std::vector<TextBoard> puzzles = ReadPuzzles();
   ASSERT_GT(puzzles.size(), 3000U) << "puzzle sets not found in " << KAVELT_PUZZLE_DIR;
 
   const Kind kinds[] = {

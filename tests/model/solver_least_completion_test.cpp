@@ -53,22 +53,22 @@ TEST(LeastCompletionOracleTest, AgreesWithTheKnownAnswers) {
   // The first completion of the empty board, by first index r, entries for c = 0..8.
   const std::string firstFull =
       "123456789456789123789123456214365897365897214897214365531642978642978531978531642";
-  TBoard full;
+  TextBoard full;
   for (int k = 0; k < 81; ++k) {
     full[k / 9][k % 9] = std::string(1, firstFull[k]);
   }
-  EXPECT_EQ(least_completion::Find(TBoard{}), full);
+  EXPECT_EQ(least_completion::Find(TextBoard{}), full);
 
   // Two equal givens on a line do not stop the rest from being filled.
-  TBoard conflicting = full;
+  TextBoard conflicting = full;
   conflicting[0][1] = std::string("1");
   conflicting[8][8].clear();
-  TBoard expected = conflicting;
+  TextBoard expected = conflicting;
   expected[8][8] = std::string("2");
   EXPECT_EQ(least_completion::Find(conflicting), expected);
 
   // A non-digit entry fills its cell and excludes nothing.
-  TBoard odd = full;
+  TextBoard odd = full;
   odd[8][7] = std::string("x");
   odd[8][8].clear();
   expected = odd;
@@ -76,7 +76,7 @@ TEST(LeastCompletionOracleTest, AgreesWithTheKnownAnswers) {
   EXPECT_EQ(least_completion::Find(odd), expected);
 
   // bd[0][8] sees every digit; a board whose contradiction shows only in the last cells.
-  TBoard dead;
+  TextBoard dead;
   for (int c = 0; c < 8; ++c) {
     dead[0][c] = std::string(1, static_cast<char>('1' + c));
   }
@@ -96,11 +96,11 @@ TEST(SolveSudokuLeastCompletionTest, HardBoardsWithSeveralCompletionsGetTheLeast
   }
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    const std::optional<TBoard> start = board_text::Parse(c.cells);
+    const std::optional<TextBoard> start = board_text::Parse(c.cells);
     ASSERT_TRUE(start.has_value());
-    const std::optional<TBoard> least = least_completion::Find(*start);
+    const std::optional<TextBoard> least = least_completion::Find(*start);
     ASSERT_TRUE(least.has_value());
-    TBoard bd = *start;
+    TextBoard bd = *start;
     ASSERT_TRUE(SolveSudoku(bd));
     EXPECT_EQ(board_text::Format(bd), board_text::Format(*least));
   }

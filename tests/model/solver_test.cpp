@@ -19,8 +19,8 @@ namespace {
 // a false -Wrestrict on the latter.
 
 // Nine strings, one per first index r, each giving the entries for c = 0..8 ('.' empty).
-TBoard FromLines(std::initializer_list<const char*> lines) {
-  TBoard bd;
+TextBoard FromLines(std::initializer_list<const char*> lines) {
+  TextBoard bd;
   int r = 0;
   for (const char* line : lines) {
     for (int c = 0; c < kBoardSize; ++c) {
@@ -34,13 +34,13 @@ TBoard FromLines(std::initializer_list<const char*> lines) {
 }
 
 // The first completion of the empty board in search order.
-TBoard FirstFullBoard() {
+TextBoard FirstFullBoard() {
   return FromLines({"123456789", "456789123", "789123456", "214365897", "365897214", "897214365",
                     "531642978", "642978531", "978531642"});
 }
 
 TEST(PlainRuleTest, ComparesWholeTextsOnBothLinesAndTheBox) {
-  TBoard bd;
+  TextBoard bd;
   bd[2][5] = std::string("7");
   bd[4][4] = std::string("x");
   struct Case {
@@ -66,7 +66,7 @@ TEST(PlainRuleTest, ComparesWholeTextsOnBothLinesAndTheBox) {
 }
 
 TEST(SolveSudokuTest, EmptyBoardGetsTheFirstCompletionInSearchOrder) {
-  TBoard bd;
+  TextBoard bd;
   EXPECT_TRUE(SolveSudoku(bd));
   EXPECT_EQ(bd, FirstFullBoard());
 }
@@ -102,27 +102,27 @@ TEST(SolveSudokuTest, SparseBoardsWithForcedCellsGetThePlainSearchsAnswer) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const TBoard start = FromLines(c.lines);
-    TBoard plain = start;
+    const TextBoard start = FromLines(c.lines);
+    TextBoard plain = start;
     const reference::Outcome outcome = reference::Solve(plain, 1000000);
     ASSERT_NE(outcome, reference::Outcome::kGaveUp);
     ASSERT_EQ(outcome == reference::Outcome::kSolved, c.solvable);
-    TBoard bd = start;
+    TextBoard bd = start;
     EXPECT_EQ(SolveSudoku(bd), c.solvable);
     EXPECT_EQ(bd, plain);
   }
 }
 
 TEST(SolveSudokuTest, FullBoardIsAcceptedUnchangedEvenWithConflicts) {
-  TBoard valid = FirstFullBoard();
-  TBoard conflicting = FirstFullBoard();
+  TextBoard valid = FirstFullBoard();
+  TextBoard conflicting = FirstFullBoard();
   conflicting[0][0] = std::string("9");
   conflicting[4][4] = std::string("9");
-  TBoard odd = FirstFullBoard();
+  TextBoard odd = FirstFullBoard();
   odd[3][3] = std::string("x");
   odd[7][2] = std::string("12");
-  for (const TBoard& start : {valid, conflicting, odd}) {
-    TBoard bd = start;
+  for (const TextBoard& start : {valid, conflicting, odd}) {
+    TextBoard bd = start;
     EXPECT_TRUE(SolveSudoku(bd));
     EXPECT_EQ(bd, start);
   }
@@ -130,30 +130,30 @@ TEST(SolveSudokuTest, FullBoardIsAcceptedUnchangedEvenWithConflicts) {
 
 TEST(SolveSudokuTest, FailureLeavesTheBoardAsItWas) {
   // The first empty cell, bd[0][8], admits no digit.
-  TBoard firstCellDead;
+  TextBoard firstCellDead;
   for (int c = 0; c < 8; ++c) {
     firstCellDead[0][c] = std::string(1, static_cast<char>('1' + c));
   }
   firstCellDead[1][8] = std::string("9");
   // bd[0][0] admits only 1, which leaves no digit for bd[8][8].
-  TBoard deeperFailure = FirstFullBoard();
+  TextBoard deeperFailure = FirstFullBoard();
   deeperFailure[0][0].clear();
   deeperFailure[8][8].clear();
   deeperFailure[8][0] = std::string("2");
-  for (const TBoard& start : {firstCellDead, deeperFailure}) {
-    TBoard bd = start;
+  for (const TextBoard& start : {firstCellDead, deeperFailure}) {
+    TextBoard bd = start;
     EXPECT_FALSE(SolveSudoku(bd));
     EXPECT_EQ(bd, start);
   }
 }
 
 TEST(SolveSudokuTest, ConflictingGivensAreKeptAndConstrainNothingExtra) {
-  TBoard start = FirstFullBoard();
+  TextBoard start = FirstFullBoard();
   start[0][1] = std::string("1");  // line bd[0][*] now holds 1 twice
   start[8][8].clear();
-  TBoard bd = start;
+  TextBoard bd = start;
   ASSERT_TRUE(SolveSudoku(bd));
-  TBoard expected = start;
+  TextBoard expected = start;
   expected[8][8] = std::string("2");
   EXPECT_EQ(bd, expected);
 }
@@ -174,17 +174,17 @@ TEST(SolveSudokuTest, NonDigitEntriesCountAsFilledAndExcludeNothing) {
       {"non-digit at the start of the search order", 0, 0, "x"},
   };
   for (const Case& t : cases) {
-    TBoard start = FirstFullBoard();
+    TextBoard start = FirstFullBoard();
     start[t.r][t.c] = std::string(t.text);
     start[8][8].clear();
-    TBoard bd = start;
+    TextBoard bd = start;
     ASSERT_TRUE(SolveSudoku(bd)) << t.what;
-    TBoard expected = start;
+    TextBoard expected = start;
     expected[8][8] = std::string("2");
     EXPECT_EQ(bd, expected) << t.what;
   }
   // The non-digit cell itself is never filled.
-  TBoard bd;
+  TextBoard bd;
   bd[0][0] = std::string("x");
   ASSERT_TRUE(SolveSudoku(bd));
   EXPECT_EQ(bd[0][0], "x");
@@ -200,9 +200,9 @@ TEST(SolveSudokuTest, AdversarialBoardsGetTheFirstCompletion) {
                 std::end(adversarial::kSeveralCompletions));
   for (const adversarial::Board& board : boards) {
     SCOPED_TRACE(board.name);
-    const std::optional<TBoard> start = board_text::Parse(board.cells);
+    const std::optional<TextBoard> start = board_text::Parse(board.cells);
     ASSERT_TRUE(start.has_value());
-    TBoard bd = *start;
+    TextBoard bd = *start;
     ASSERT_EQ(SolveSudoku(bd), board.solvable);
     if (board.solvable) {
       EXPECT_TRUE(oracle::IsFirstCompletion(*start, bd));

@@ -202,7 +202,7 @@ inline bool Complete(Node& node) {
   }
 }
 
-inline Cells ToCells(const TBoard& bd) {
+inline Cells ToCells(const TextBoard& bd) {
   Cells v{};
   for (int cell = 0; cell < 81; ++cell) {
     const std::string& e = bd[cell / 9][cell % 9];
@@ -215,7 +215,7 @@ inline Cells ToCells(const TBoard& bd) {
 // completion, each empty cell in turn asks for a completion that agrees on the cells before it
 // and has a smaller digit there; while there is one it becomes the best, else the cell keeps
 // the best's digit.
-inline std::optional<TBoard> LeastCompletion(const TBoard& bd) {
+inline std::optional<TextBoard> LeastCompletion(const TextBoard& bd) {
   Node fixed;
   fixed.v = ToCells(bd);
   Node best = fixed;
@@ -236,7 +236,7 @@ inline std::optional<TBoard> LeastCompletion(const TBoard& bd) {
     }
     fixed.v[cell] = best.v[cell];
   }
-  TBoard out = bd;
+  TextBoard out = bd;
   for (int cell = 0; cell < 81; ++cell) {
     if (bd[cell / 9][cell % 9].empty()) {
       out[cell / 9][cell % 9] = std::string(1, static_cast<char>('0' + best.v[cell]));

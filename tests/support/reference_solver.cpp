@@ -28,7 +28,7 @@ struct Limit {
 };
 
 // true: completed; false: no completion, or the limit was reached (limit.reached tells which).
-bool Search(TBoard& bd, Limit& limit) {
+bool Search(TextBoard& bd, Limit& limit) {
   if (!limit.Spend()) {
     return false;
   }
@@ -56,7 +56,7 @@ bool Search(TBoard& bd, Limit& limit) {
   return true;
 }
 
-Outcome Run(TBoard& bd, Limit limit) {
+Outcome Run(TextBoard& bd, Limit limit) {
   if (Search(bd, limit)) {
     return Outcome::kSolved;
   }
@@ -65,7 +65,7 @@ Outcome Run(TBoard& bd, Limit limit) {
 
 }  // namespace
 
-bool Allowed(const TBoard& bd, int r, int c, const std::string& s) {
+bool Allowed(const TextBoard& bd, int r, int c, const std::string& s) {
   for (int i = 0; i < kBoardSize; ++i) {
     if (bd[r][i] == s || bd[i][c] == s) {
       return false;
@@ -83,11 +83,11 @@ bool Allowed(const TBoard& bd, int r, int c, const std::string& s) {
   return true;
 }
 
-Outcome Solve(TBoard& bd, long nodeCap) {
+Outcome Solve(TextBoard& bd, long nodeCap) {
   return Run(bd, Limit{nodeCap, false, {}});
 }
 
-Outcome SolveWithin(TBoard& bd, std::chrono::nanoseconds limit) {
+Outcome SolveWithin(TextBoard& bd, std::chrono::nanoseconds limit) {
   return Run(bd, Limit{0, true, Clock::now() + limit});
 }
 

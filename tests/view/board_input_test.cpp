@@ -267,7 +267,7 @@ TEST(EnterPuzzleTest, EnteringAPuzzleEqualsClrAndTypingEachDigit) {
 
       BoardState pasted;
       start.prepare(pasted);
-      const TBoard cells = *board_text::Parse(puzzle);
+      const TextBoard cells = *board_text::Parse(puzzle);
       Recorder repaints;
       pasted.setObserver(&repaints);
       EnterPuzzle(pasted, cells);
