@@ -111,10 +111,6 @@ MainWindow::MainWindow(QWidget* parent)
   setMinimumSize(WindowSizeRule::kDesignClientSize);
   resize(WindowSizeRule::kDesignClientSize);
   alignControls();
-  // Candidates start with 1 2 3 on the top row. The board view always has 9 x 9 cells, no heading
-  // cells, grid lines after every cell, one selected cell and no editor or scroll bars; see
-  // BoardWidget.
-  board_.calculatorLayout = false;
   DescribeControls(*this);
 }
 

@@ -1,5 +1,6 @@
 #include "model/solver.h"
 
+#include "model/digits.h"
 #include "model/solver_sparse.h"
 #include "model/solver_tables.h"
 
@@ -1003,14 +1004,6 @@ std::optional<State> LeastCompletion(Search& search, const State& root) {
 constexpr int kSparseEntries = 12;
 constexpr long kSparsePlacements = 500;
 
-// The digit index of an entry, or -1 for "" and for any text that is not one digit 1..9.
-int DigitIndex(const std::string& entry) {
-  if (entry.size() == 1 && entry[0] >= '1' && entry[0] <= '9') {
-    return entry[0] - '1';
-  }
-  return -1;
-}
-
 }  // namespace
 
 bool SolveSudoku(TextBoard& bd) {
@@ -1036,7 +1029,8 @@ bool SolveSudokuWithCost(TextBoard& bd, SolveCost& cost) {
       continue;
     }
     ++filled;
-    if (const int d = DigitIndex(entry); d >= 0) {
+    if (const CellDigit digit = DigitOfText(entry)) {
+      const int d = *digit - 1;
       given[d][b] |= bit;
       cells[cell] = static_cast<std::int8_t>(d);
     } else {
@@ -1061,7 +1055,7 @@ bool SolveSudokuWithCost(TextBoard& bd, SolveCost& cost) {
     if (plain == solver_sparse::Outcome::kSolved) {
       for (int cell = 0; cell < kCells; ++cell) {
         if (bd[cell / 9][cell % 9].empty()) {
-          bd[cell / 9][cell % 9] = std::string(1, static_cast<char>('1' + cells[cell]));
+          bd[cell / 9][cell % 9] = std::string(1, DigitChar(cells[cell] + 1));
         }
       }
       return true;
@@ -1121,7 +1115,7 @@ bool SolveSudokuWithCost(TextBoard& bd, SolveCost& cost) {
   }
   for (int cell = 0; cell < kCells; ++cell) {
     if ((empty[cell / 27] & (Word{1} << (cell % 27))) != 0) {
-      bd[cell / 9][cell % 9] = std::string(1, static_cast<char>('1' + DigitAt(*result, cell)));
+      bd[cell / 9][cell % 9] = std::string(1, DigitChar(DigitAt(*result, cell) + 1));
     }
   }
   return true;

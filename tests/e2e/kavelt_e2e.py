@@ -464,8 +464,7 @@ def case_twenty_at_once(kavelt):
     the box and end with 0."""
     with X11Session(kavelt) as s:
         copies = [s.start_kavelt() for _ in range(20)]
-        boxes = wait_until(lambda: (lambda b: b if len(b) >= 19 else None)(s.search(BOX)), 90,
-                           "19 boxes")
+        wait_until(lambda: len(s.search(BOX)) >= 19, 90, "19 boxes")
         time.sleep(1)
         mains = s.search(MAIN)
         check(len(mains) == 1, "%d main windows" % len(mains))

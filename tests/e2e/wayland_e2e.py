@@ -10,7 +10,7 @@ import sys
 import tempfile
 import time
 
-from x11session import Session, TestFailure, check, run_case, wait_until
+from x11session import Session, TestFailure, check, run_case, wait_until, xwininfo_geometry
 
 NOTICE = "does not let a program place, move or raise its window"
 
@@ -67,10 +67,7 @@ class WaylandSession(Session):
         return [int(w) for w in self.x(["xdotool", "search", "--class", "Kavelt"]).split()]
 
     def geometry(self, window):
-        out = self.x(["xwininfo", "-id", str(window)])
-        field = lambda label: int(re.search(label + r":\s+(-?\d+)", out).group(1))
-        return (field("Absolute upper-left X"), field("Absolute upper-left Y"), field("Width"),
-                field("Height"))
+        return xwininfo_geometry(self.x(["xwininfo", "-id", str(window)]))
 
     def frame(self, window):
         """The window manager's frame around a client window: its parent below the root."""

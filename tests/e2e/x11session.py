@@ -53,6 +53,13 @@ def check(condition, message):
         raise TestFailure(message)
 
 
+def xwininfo_geometry(out):
+    """(x, y, width, height) of a window on the screen, from what `xwininfo -id` printed."""
+    field = lambda label: int(re.search(label + r":\s+(-?\d+)", out).group(1))
+    return (field("Absolute upper-left X"), field("Absolute upper-left Y"), field("Width"),
+            field("Height"))
+
+
 def wait_until(probe, timeout, what, interval=0.1):
     """Calls probe until it returns a true value, which is returned; fails after timeout seconds."""
     deadline = time.monotonic() + timeout
@@ -224,10 +231,7 @@ class X11Session(Session):
 
     def client_geometry(self, window):
         """(x, y, width, height) of the window's client area on the screen."""
-        out = self.run(["xwininfo", "-id", str(window)])
-        field = lambda label: int(re.search(label + r":\s+(-?\d+)", out).group(1))
-        return (field("Absolute upper-left X"), field("Absolute upper-left Y"), field("Width"),
-                field("Height"))
+        return xwininfo_geometry(self.run(["xwininfo", "-id", str(window)]))
 
     def frame_extents(self, window):
         """(left, right, top, bottom) of the window manager's frame."""
