@@ -1,8 +1,10 @@
-// The solver before this change: model/solver.cpp as of commit b2c3e64 (counting first, choice
-// by reach only), unchanged but for its namespace, the plain rule it no longer needs and its
-// SolveSudoku wrapper, so that the benchmark can time it side by side with the present solver in
-// one run. Compiled into the benchmark only.
+// The solver before this change: model/solver.cpp, model/solver_tables.h and
+// model/solver_sparse.{h,cpp} as of commit 540e811, unchanged but for their namespace (all inside
+// kavelt::baseline) and the SolveSudoku wrapper, so that the benchmark can time it side by side
+// with the present solver in one run. Compiled into the benchmark only.
 #include "bench/baseline_solver.h"
+
+#include "model/digits.h"
 
 #include <array>
 #include <bit>
@@ -12,61 +14,20 @@
 
 namespace kavelt::baseline {
 
-// What SolveSudoku computes
-// -------------------------
-// The result is the completion that a plain depth-first search finds first: cells in flat order
-// (bd[0][0], bd[0][1], ..., bd[8][8]), digits ascending, a digit placed when no entry of its two
-// lines and its box equals it. A placement stays for good once that search succeeds, so a
-// completion is simply a digit for every empty cell that differs from every peer's given digit and
-// from every peer's placed digit, and the first one found is the least in flat order, digit by
-// digit. Givens are never validated: two equal givens in a unit are allowed, and an entry that is
-// neither "" nor "1".."9" fills its cell but excludes no digit.
-//
-// Pruning that never cuts a completion
-// ------------------------------------
-// Every state keeps, per digit, the cells where it stands (given or placed) or may still go. A
-// digit is struck from a cell only when no completion of the state puts it there:
-//  - peer elimination: a digit that stands in a cell is struck from the cell's peers (the rule);
-//  - naked single: an open cell left with one digit takes it; one left with none ends the branch;
-//  - everything else only in "tight" units: a line or box whose filled cells hold distinct real
-//    digits. Its k empty cells take k distinct digits, none of those it holds, and exactly k are
-//    missing: by pigeonhole every digit ends up exactly once in a tight unit. So a digit with one
-//    possible cell there takes it (hidden single) and one with none ends the branch; a tight box
-//    whose digit can only go on one line takes it there, so the rest of that line loses it, and
-//    likewise a tight line whose digit can only go into one box (locked candidates); where a band
-//    (three lines with their three boxes) or a stack is tight throughout, its boxes take the digit
-//    on its three lines in one of six orders, and segments that fit no possible order lose it.
-//    A unit with a repeated given or a non-digit entry needs fewer digits than it misses, so none
-//    of this holds there; such a unit only checks that its open cells can still be filled with
-//    distinct digits at all.
-// Placements by the search keep a tight unit tight, so tightness is decided from the givens.
-//
-// Finding the least completion
-// ----------------------------
-// Since no completion is ever cut, each state keeps exactly the completions of its board, and:
-//  1. A search from the open cell with the fewest digits counts completions up to two. None or one
-//     settles the board; this is the way for hard puzzles.
-//  2. With two or more, a depth-first search in flat order with digits ascending, over pruned
-//     states: the first completion it meets is the least. Quick where the board leaves freedom.
-//  3. If that wanders, a walk from the lesser of the two completions found: cell by cell in flat
-//     order, ask (by method 1) for a completion that agrees on the cells before and has a smaller
-//     digit here; if one exists it becomes the best so far and the question is asked again, else
-//     the cell keeps its digit. The best at the end is the least completion.
-// The methods run in rounds on node budgets that grow fourfold, so that a board which is hard for
-// one of them costs little more than the method that suits it.
-namespace {
+// ---- model/solver_tables.h ----
+namespace solver_tables {
 
 // Cells are grouped in three bands of 27: band b holds the lines bd[3b..3b+2][*], and cell
 // bd[r][c] is bit (r % 3) * 9 + c of its band. A line bd[r][*] is a 9-bit field of its band.
 using Word = std::uint32_t;
 
-constexpr int kCells = 81;
-constexpr int kDigits = 9;
-constexpr int kBands = 3;
-constexpr Word kLineField = 0x1FF;
-constexpr Word kBoxInBand = 0x1C0E07;    // box 0 of a band; box k is this << 3k
-constexpr Word kColumnInBand = 0x40201;  // column 0 of a band; column c is this << c
-constexpr std::uint32_t kAllUnits = (1U << 27) - 1;
+inline constexpr int kCells = 81;
+inline constexpr int kDigits = 9;
+inline constexpr int kBands = 3;
+inline constexpr Word kLineField = 0x1FF;
+inline constexpr Word kBoxInBand = 0x1C0E07;    // box 0 of a band; box k is this << 3k
+inline constexpr Word kColumnInBand = 0x40201;  // column 0 of a band; column c is this << c
+inline constexpr std::uint32_t kAllUnits = (1U << 27) - 1;
 
 // Units: 0..8 lines bd[r][*], 9..17 lines bd[*][c], 18..26 boxes (18 + 3 * band + k).
 constexpr int LineUnit(int r) {
@@ -79,7 +40,7 @@ constexpr int BoxUnit(int band, int k) {
   return 18 + 3 * band + k;
 }
 
-bool AtMostOne(Word w) {
+constexpr bool AtMostOne(Word w) {
   return (w & (w - 1)) == 0;
 }
 
@@ -96,7 +57,7 @@ constexpr std::array<std::array<Word, 3>, 27> MakeUnitCells() {
   }
   return units;
 }
-constexpr std::array<std::array<Word, 3>, 27> kUnitCells = MakeUnitCells();
+inline constexpr std::array<std::array<Word, 3>, 27> kUnitCells = MakeUnitCells();
 
 // The units of every cell, bit u for unit u.
 constexpr std::array<std::uint32_t, 81> MakeUnitsOfCell() {
@@ -108,7 +69,7 @@ constexpr std::array<std::uint32_t, 81> MakeUnitsOfCell() {
   }
   return units;
 }
-constexpr std::array<std::uint32_t, 81> kUnitsOfCell = MakeUnitsOfCell();
+inline constexpr std::array<std::uint32_t, 81> kUnitsOfCell = MakeUnitsOfCell();
 
 // The peers of every cell, per band.
 constexpr std::array<std::array<Word, 3>, 81> MakePeers() {
@@ -125,15 +86,25 @@ constexpr std::array<std::array<Word, 3>, 81> MakePeers() {
   }
   return peers;
 }
-constexpr std::array<std::array<Word, 3>, 81> kPeers = MakePeers();
+inline constexpr std::array<std::array<Word, 3>, 81> kPeers = MakePeers();
 
 // Number of set bits; written out because the portable build has no popcount instruction.
-int CountBits(Word w) {
+constexpr int CountBits(Word w) {
   w = w - ((w >> 1) & 0x55555555U);
   w = (w & 0x33333333U) + ((w >> 2) & 0x33333333U);
   w = (w + (w >> 4)) & 0x0F0F0F0FU;
   return static_cast<int>((w * 0x01010101U) >> 24);
 }
+
+// Number of digits in a digit set (bit d for digit d + 1): a table, cheaper than counting.
+constexpr std::array<std::uint8_t, 512> MakeDigitCounts() {
+  std::array<std::uint8_t, 512> t{};
+  for (int m = 0; m < 512; ++m) {
+    t[m] = static_cast<std::uint8_t>(CountBits(static_cast<Word>(m)));
+  }
+  return t;
+}
+inline constexpr std::array<std::uint8_t, 512> kDigitCount = MakeDigitCounts();
 
 // Number of set bits per nibble of w.
 constexpr Word NibbleCounts(Word w) {
@@ -185,7 +156,7 @@ constexpr BandTables MakeBandTables() {
   return t;
 }
 
-constexpr BandTables kBand = MakeBandTables();
+inline constexpr BandTables kBand = MakeBandTables();
 
 // A stack (three lines bd[*][c] with their three boxes) is analysed like a band, with segment bit
 // 3 * j + b for line j of the stack in band b: the transpose of a band's layout. For the nine
@@ -202,10 +173,210 @@ constexpr std::array<Word, 512> MakeStackSegments() {
   }
   return t;
 }
-constexpr std::array<Word, 512> kStackSegments = MakeStackSegments();
+inline constexpr std::array<Word, 512> kStackSegments = MakeStackSegments();
 constexpr Word Gather3(int x) {
   return static_cast<Word>((x & 1) | ((x >> 2) & 2) | ((x >> 4) & 4));
 }
+
+// Per bit p of a band: the cells of its line bd[r][*] and its box, and those of its line
+// bd[*][c] in any band.
+struct PlaceMask {
+  Word lineAndBox;
+  Word column;
+};
+
+constexpr std::array<PlaceMask, 27> MakePlaceMasks() {
+  std::array<PlaceMask, 27> t{};
+  for (int p = 0; p < 27; ++p) {
+    const int c = p % 9;
+    t[p].lineAndBox = (kLineField << (p - c)) | (kBoxInBand << (c - c % 3));
+    t[p].column = kColumnInBand << c;
+  }
+  return t;
+}
+inline constexpr std::array<PlaceMask, 27> kPlaceMasks = MakePlaceMasks();
+
+// Bit 3 * d + b marks digit d in band b as changed since it was last examined.
+constexpr std::uint32_t Mark(int d, int b) {
+  return 1U << (3 * d + b);
+}
+
+inline constexpr std::uint32_t kBandMarks = 0x1249249;  // Mark(d, 0) for every d
+
+// Digit set (bit d) -> Mark(d, 0) for each of its digits.
+constexpr std::array<std::uint32_t, 512> MakeSpreadDigits() {
+  std::array<std::uint32_t, 512> t{};
+  for (unsigned m = 0; m < 512; ++m) {
+    for (int d = 0; d < kDigits; ++d) {
+      if ((m >> d) & 1U) {
+        t[m] |= Mark(d, 0);
+      }
+    }
+  }
+  return t;
+}
+inline constexpr std::array<std::uint32_t, 512> kSpreadDigits = MakeSpreadDigits();
+
+}  // namespace solver_tables
+
+// ---- model/solver_sparse.h and model/solver_sparse.cpp ----
+namespace solver_sparse {
+
+// A board in flat order: cell 9 * i + j is bd[i][j]. kEmpty for an empty cell, 0..8 for the
+// digits 1..9, kOther for an entry that fills its cell but is not a digit.
+inline constexpr std::int8_t kEmpty = -1;
+inline constexpr std::int8_t kOther = 9;
+using Cells = std::array<std::int8_t, 81>;
+
+enum class Outcome { kSolved, kUnsolvable, kGaveUp };
+
+// The plain search that defines the solver's answer, on bit masks and without any reasoning:
+// the first empty cell in flat order takes the least digit that no entry of its two lines and its
+// box holds, with chronological backtracking. It gives up after `cap` placements. Where the board
+// leaves much freedom (the empty board takes 392 placements) this is far cheaper than
+// propagation. Before searching it refutes boards where an empty cell has no digit left or two
+// peers have the same single digit left. On kSolved `cells` holds the completion; otherwise it is
+// unchanged. `placements` receives the number of digits put into cells.
+Outcome PlainSearch(Cells& cells, long cap, long& placements);
+
+
+Outcome PlainSearch(Cells& cells, long cap, long& placements) {
+  // Per line bd[i][*], line bd[*][j] and box: the digits it holds (bit d for digit d + 1).
+  std::array<unsigned, 9> across{};
+  std::array<unsigned, 9> down{};
+  std::array<unsigned, 9> box{};
+  std::array<std::int8_t, 81> open{};  // the empty cells, in flat order
+  int openCount = 0;
+  for (int cell = 0; cell < 81; ++cell) {
+    const int v = cells[cell];
+    if (v == kEmpty) {
+      open[openCount++] = static_cast<std::int8_t>(cell);
+    } else if (v != kOther) {
+      const int i = cell / 9;
+      const int j = cell % 9;
+      across[i] |= 1U << v;
+      down[j] |= 1U << v;
+      box[(i / 3) * 3 + j / 3] |= 1U << v;
+    }
+  }
+  // A cell that no digit fits, or two peers that one digit alone fits, end it at once: such
+  // boards would otherwise use up the whole budget.
+  std::array<unsigned, 81> only{};  // per empty cell: its digit when just one fits
+  for (int k = 0; k < openCount; ++k) {
+    const int cell = open[k];
+    const int i = cell / 9;
+    const int j = cell % 9;
+    const unsigned fits = 0x1FFU & ~(across[i] | down[j] | box[(i / 3) * 3 + j / 3]);
+    if (fits == 0) {
+      return Outcome::kUnsolvable;
+    }
+    if ((fits & (fits - 1)) != 0) {
+      continue;
+    }
+    only[cell] = fits;
+    for (int e = 0; e < k; ++e) {
+      const int other = open[e];
+      const bool peer =
+          other / 9 == i || other % 9 == j || (other / 27 == cell / 27 && (other % 9) / 3 == j / 3);
+      if (peer && only[other] == fits) {
+        return Outcome::kUnsolvable;
+      }
+    }
+  }
+  // digit[k]: the digit of the k-th empty cell, -1 while it has none. A digit is put only where
+  // no peer holds it, so taking it back clears bits that no other entry set.
+  std::array<int, 81> digit;
+  digit.fill(-1);
+  placements = 0;
+  int k = 0;
+  while (k < openCount) {
+    const int cell = open[k];
+    const int i = cell / 9;
+    const int j = cell % 9;
+    const int b = (i / 3) * 3 + j / 3;
+    const int had = digit[k];
+    if (had >= 0) {
+      across[i] &= ~(1U << had);
+      down[j] &= ~(1U << had);
+      box[b] &= ~(1U << had);
+    }
+    const unsigned later = had < 0 ? 0x1FFU : 0x1FFU & ~((2U << had) - 1);  // above `had`
+    const unsigned left = later & ~(across[i] | down[j] | box[b]);
+    if (left == 0) {
+      digit[k] = -1;
+      if (k == 0) {
+        return Outcome::kUnsolvable;
+      }
+      --k;
+      continue;
+    }
+    if (++placements > cap) {
+      return Outcome::kGaveUp;
+    }
+    const int d = std::countr_zero(left);
+    digit[k] = d;
+    across[i] |= 1U << d;
+    down[j] |= 1U << d;
+    box[b] |= 1U << d;
+    ++k;
+  }
+  for (int n = 0; n < openCount; ++n) {
+    cells[open[n]] = static_cast<std::int8_t>(digit[n]);
+  }
+  return Outcome::kSolved;
+}
+
+}  // namespace solver_sparse
+
+// ---- model/solver.cpp ----
+// What SolveSudoku computes
+// -------------------------
+// The result is the completion that a plain depth-first search finds first: cells in flat order
+// (bd[0][0], bd[0][1], ..., bd[8][8]), digits ascending, a digit placed when no entry of its two
+// lines and its box equals it. A placement stays for good once that search succeeds, so a
+// completion is simply a digit for every empty cell that differs from every peer's given digit and
+// from every peer's placed digit, and the first one found is the least in flat order, digit by
+// digit. Givens are never validated: two equal givens in a unit are allowed, and an entry that is
+// neither "" nor "1".."9" fills its cell but excludes no digit.
+//
+// Pruning that never cuts a completion
+// ------------------------------------
+// Every state keeps, per digit, the cells where it stands (given or placed) or may still go. A
+// digit is struck from a cell only when no completion of the state puts it there:
+//  - peer elimination: a digit that stands in a cell is struck from the cell's peers (the rule);
+//  - naked single: an open cell left with one digit takes it; one left with none ends the branch;
+//  - everything else only in "tight" units: a line or box whose filled cells hold distinct real
+//    digits. Its k empty cells take k distinct digits, none of those it holds, and exactly k are
+//    missing: by pigeonhole every digit ends up exactly once in a tight unit. So a digit with one
+//    possible cell there takes it (hidden single) and one with none ends the branch; a tight box
+//    whose digit can only go on one line takes it there, so the rest of that line loses it, and
+//    likewise a tight line whose digit can only go into one box (locked candidates); where a band
+//    (three lines with their three boxes) or a stack is tight throughout, its boxes take the digit
+//    on its three lines in one of six orders, and segments that fit no possible order lose it.
+//    A unit with a repeated given or a non-digit entry needs fewer digits than it misses, so none
+//    of this holds there; such a unit only checks that its open cells can still be filled with
+//    distinct digits at all.
+// Placements by the search keep a tight unit tight, so tightness is decided from the givens.
+//
+// Finding the least completion
+// ----------------------------
+// Since no completion is ever cut, each state keeps exactly the completions of its board, and:
+//  1. A search that chooses its cells by one of three rules (reach of a choice, fewest digits,
+//     or the cells whose digits failed most often) counts completions up to two. None or one
+//     settles the board; this is the way for hard puzzles.
+//  2. With two or more, a depth-first search in flat order with digits ascending, over pruned
+//     states: the first completion it meets is the least. Quick where the board leaves freedom.
+//  3. If that wanders, a walk from the lesser of the two completions found: cell by cell in flat
+//     order, ask (by method 1) for a completion that agrees on the cells before and has a smaller
+//     digit here; if one exists it becomes the best so far and the question is asked again, else
+//     the cell keeps its digit. The best at the end is the least completion.
+// The methods run in rounds on node budgets that grow fourfold, so that a board which is hard for
+// one of them costs little more than the method that suits it; the rule of choice of method 1
+// changes from round to round for the same reason. Boards with at most a dozen entries first
+// try the plain search itself, without reasoning, on a small budget (solver_sparse.h).
+namespace {
+
+using namespace solver_tables;
 
 // Locked candidates in a band (or stack) that is not tight throughout, on segment bits as above:
 // a tight box with the digit on one line only takes it there, so the line's other segments lose
@@ -239,45 +410,6 @@ struct State {
   std::array<std::uint32_t, kDigits> solved{};  // per digit: the units where it stands
 };
 
-// Per bit p of a band: the cells of its line bd[r][*] and its box, and those of its line
-// bd[*][c] in any band.
-struct PlaceMask {
-  Word lineAndBox;
-  Word column;
-};
-
-constexpr std::array<PlaceMask, 27> MakePlaceMasks() {
-  std::array<PlaceMask, 27> t{};
-  for (int p = 0; p < 27; ++p) {
-    const int c = p % 9;
-    t[p].lineAndBox = (kLineField << (p - c)) | (kBoxInBand << (c - c % 3));
-    t[p].column = kColumnInBand << c;
-  }
-  return t;
-}
-constexpr std::array<PlaceMask, 27> kPlaceMasks = MakePlaceMasks();
-
-// Bit 3 * d + b marks digit d in band b as changed since it was last examined.
-constexpr std::uint32_t Mark(int d, int b) {
-  return 1U << (3 * d + b);
-}
-
-constexpr std::uint32_t kBandMarks = 0x1249249;  // Mark(d, 0) for every d
-
-// Digit set (bit d) -> Mark(d, 0) for each of its digits.
-constexpr std::array<std::uint32_t, 512> MakeSpreadDigits() {
-  std::array<std::uint32_t, 512> t{};
-  for (unsigned m = 0; m < 512; ++m) {
-    for (int d = 0; d < kDigits; ++d) {
-      if ((m >> d) & 1U) {
-        t[m] |= Mark(d, 0);
-      }
-    }
-  }
-  return t;
-}
-constexpr std::array<std::uint32_t, 512> kSpreadDigits = MakeSpreadDigits();
-
 // Which digits (bit d for digit d + 1) are still possible in an open cell. The words of two
 // digits are read as one 64-bit word, so that one shift and one mask take bit p of both: digit d
 // lands on bit d, digit d + 1 on bit d + 32, which the last step folds onto bit d + 1.
@@ -310,7 +442,7 @@ int DigitAt(const State& s, int cell) {
 class Search {
  public:
   explicit Search(std::uint32_t tightUnits)
-      : tight_(tightUnits), looseUnits_(~tightUnits & kAllUnits), pruned_(looseUnits_) {
+      : tight_(tightUnits), looseUnits_(~tightUnits & kAllUnits) {
     for (int b = 0; b < kBands; ++b) {
       const std::uint32_t units = (7U << LineUnit(3 * b)) | (7U << BoxUnit(b, 0));
       bandTight_[b] = (tight_ & units) == units;
@@ -344,12 +476,16 @@ class Search {
           const int mark = std::countr_zero(changed);
           changed &= changed - 1;
           crossDue |= 1U << (mark / 3);
-          if (!AnalyseBand(s, mark / 3, mark % 3, changed)) {
+          const int b = mark % 3;
+          if (!(bandTight_[b] ? AnalyseBand<true>(s, mark / 3, b, changed)
+                              : AnalyseBand<false>(s, mark / 3, b, changed))) {
             return false;
           }
         }
         for (; crossDue != 0 && changed == 0; crossDue &= crossDue - 1) {
-          if (!CrossLines(s, std::countr_zero(crossDue), changed)) {
+          const int d = std::countr_zero(crossDue);
+          if (!(allStacksTight_ ? CrossLines<true>(s, d, changed)
+                                : CrossLines<false>(s, d, changed))) {
             return false;
           }
         }
@@ -408,6 +544,11 @@ class Search {
   // From now on the matchings cover tight units too: they cut more, but cost about as much as
   // all other rules together, which pays only on boards that take many nodes.
   void BeThorough() { thorough_ = true; }
+  // How counting chooses its cell; see the comments of the methods below. Searches that prove
+  // that no completion exists can take very different numbers of nodes from one rule to the
+  // next on the same board, so the rounds of LeastCompletion take turns.
+  enum class Choice { kReachThenConflicts, kFewestDigits, kConflicts };
+  void SetChoice(Choice choice) { choice_ = choice; }
   // The states tried so far, over all budgets.
   long Spent() const { return spent_ + budgetGiven_ - budget_; }
 
@@ -439,7 +580,7 @@ class Search {
   // Depth-first from an open cell with the fewest digits; stops after `limit` completions, of
   // which the first two are stored in found[0] and found[1]. Check OutOfBudget afterwards.
   int Count(const State& s, int limit, std::array<State, 2>& found, int count = 0) {
-    const int cell = BranchCell(s);
+    const int cell = ChooseCell(s);
     if (cell < 0) {
       if (count < 2) {
         found[count] = s;
@@ -453,6 +594,9 @@ class Search {
       State next = s;
       if (Restrict(next, cell, todo & -todo)) {
         count = Count(next, limit, found, count);
+      } else {
+        ++failuresAt_[cell];
+        ++failures_;
       }
     }
     return count;
@@ -511,29 +655,30 @@ class Search {
     return true;
   }
 
-  // Digit d in band b: the box orders when the band is tight, then single cells of tight lines
-  // and boxes.
+  // Digit d in band b: the box orders when the band is tight, else locked candidates, then single
+  // cells of tight lines and boxes. Compiled apart for tight bands, the common case on puzzles.
+  template <bool tightBand>
   bool AnalyseBand(State& s, int d, int b, std::uint32_t& changed) const {
     // Repeats until nothing changes, so that the mark of (d, b) can be cleared at the end: only
     // this function and its own placements change where[b][d] meanwhile.
-    if (bandTight_[b]) {
-      return AnalyseTightBand(s, d, b, changed);
-    }
+    const unsigned tightLines = (tight_ >> LineUnit(3 * b)) & 7U;
+    const unsigned tightBoxes = (tight_ >> BoxUnit(b, 0)) & 7U;
     for (;;) {
-      // Tight lines and boxes of the band that still lack d; their cells for d are all open.
+      // Tight lines and boxes of the band that still lack d; their cells for d are all open. In a
+      // tight band every line and every box holds d once, so the band lacks d in as many lines
+      // as boxes.
       const std::uint32_t lines = (tight_ & ~s.solved[d]) >> LineUnit(3 * b) & 7U;
       const std::uint32_t boxes = (tight_ & ~s.solved[d]) >> BoxUnit(b, 0) & 7U;
-      if ((lines | boxes) == 0) {
+      if ((tightBand ? boxes : lines | boxes) == 0) {
         break;
       }
       Word w = s.where[b][d];
       const int present = kBand.boxesOfLine[w & kLineField] |
                           kBand.boxesOfLine[(w >> 9) & kLineField] << 3 |
                           kBand.boxesOfLine[w >> 18] << 6;
-      const int allowed = bandTight_[b] ? kBand.allowed[present]
-                                        : LockedSegments(present, (tight_ >> LineUnit(3 * b)) & 7U,
-                                                         (tight_ >> BoxUnit(b, 0)) & 7U);
-      if (allowed == 0 && bandTight_[b]) {
+      const int allowed =
+          tightBand ? kBand.allowed[present] : LockedSegments(present, tightLines, tightBoxes);
+      if (allowed == 0 && tightBand) {
         return false;
       }
       // Only open cells lose the digit: a given stays, even one repeated in a loose unit.
@@ -542,54 +687,20 @@ class Search {
       // In a tight band a line with one cell left makes that cell the only one of its box as
       // well (the box orders leave the box no other line), so the boxes alone are checked there.
       Word single = 0;
-      for (std::uint32_t todo = bandTight_[b] ? 0 : lines; todo != 0; todo &= todo - 1) {
+      for (std::uint32_t todo = tightBand ? 0 : lines; todo != 0; todo &= todo - 1) {
         const Word cells = w & (kLineField << (9 * std::countr_zero(todo)));
         if (cells == 0) {
           return false;
         }
         single = AtMostOne(cells) ? cells : single;
       }
-      for (std::uint32_t todo = boxes; todo != 0; todo &= todo - 1) {
-        const Word cells = w & (kBoxInBand << (3 * std::countr_zero(todo)));
-        if (cells == 0) {
-          return false;
-        }
-        single = AtMostOne(cells) ? cells : single;
-      }
-      if (single == 0) {
-        break;
-      }
-      Place(s, d, b, single, changed);
-    }
-    changed &= ~Mark(d, b);
-    return true;
-  }
-
-  // AnalyseBand for a band whose lines and boxes are all tight. There every line and every box
-  // holds d once, so the band lacks d in as many lines as boxes, and an allowed order leaves each
-  // box a cell for d.
-  bool AnalyseTightBand(State& s, int d, int b, std::uint32_t& changed) const {
-    for (;;) {
-      const std::uint32_t boxes = ~s.solved[d] >> BoxUnit(b, 0) & 7U;
-      if (boxes == 0) {
-        break;
-      }
-      Word w = s.where[b][d];
-      const int present = kBand.boxesOfLine[w & kLineField] |
-                          kBand.boxesOfLine[(w >> 9) & kLineField] << 3 |
-                          kBand.boxesOfLine[w >> 18] << 6;
-      const int allowed = kBand.allowed[present];
-      if (allowed == 0) {
-        return false;
-      }
-      w &= kBand.cellsOf[allowed] | ~s.open[b];
-      s.where[b][d] = w;
-      // A line with one cell left makes that cell the only one of its box as well (the box
-      // orders leave the box no other line), so the boxes alone are checked.
-      Word single = 0;
       for (int k = 0; k < 3; ++k) {
         const Word cells = w & (kBoxInBand << (3 * k));
-        single = ((boxes >> k) & 1U) != 0 && AtMostOne(cells) ? cells : single;
+        const bool lacking = ((boxes >> k) & 1U) != 0;
+        if (!tightBand && lacking && cells == 0) {  // the box orders leave a tight band none
+          return false;
+        }
+        single = lacking && AtMostOne(cells) ? cells : single;
       }
       if (single == 0) {
         break;
@@ -602,14 +713,13 @@ class Search {
 
   // Digit d across the bands: the box orders of each tight stack (three lines bd[*][c] with
   // their three boxes, the same reasoning as in a band), then the tight lines bd[*][c]: none
-  // left ends the branch, one left is placed.
+  // left ends the branch, one left is placed. Compiled apart for boards whose stacks are all
+  // tight, where the box orders alone cover the lines bd[*][c].
+  template <bool allStacksTight>
   bool CrossLines(State& s, int d, std::uint32_t& changed) const {
     const Word done = (s.solved[d] >> CrossUnit(0)) & kLineField;  // lines bd[*][c] holding d
     if (done == kLineField) {
       return true;
-    }
-    if (allStacksTight_) {
-      return CrossTightStacks(s, d, changed);
     }
     std::array<Word, kBands> w{s.where[0][d], s.where[1][d], s.where[2][d]};
     std::array<Word, kBands> lines{};  // per band: the lines bd[*][c] that hold d there
@@ -623,7 +733,7 @@ class Search {
       twice |= (x & y) | (z & (x | y)) | (once & lines[b]);
       once |= lines[b];
     }
-    if ((tightCrossLines_ & ~once) != 0) {
+    if (((allStacksTight ? kLineField : tightCrossLines_) & ~once) != 0) {
       return false;
     }
 
@@ -632,19 +742,20 @@ class Search {
     bool dropped = false;
     for (int t = 0; t < 3; ++t) {
       const int present = static_cast<int>((segments >> (9 * t)) & kLineField);
-      const int allowed = stackTight_[t]
+      const bool stackTight = allStacksTight || stackTight_[t];
+      const int allowed = stackTight
                               ? kBand.allowed[present]
                               : LockedSegments(present, tightStackLines_[t], tightStackBoxes_[t]);
       if (allowed == present) {
         continue;
       }
-      if (allowed == 0 && stackTight_[t]) {
+      if (allowed == 0 && stackTight) {
         return false;
       }
       dropped |= DropOutsideAllowed(s, d, lines, t, allowed, changed);
     }
-    if (dropped) {
-      return true;  // examined again through the marks
+    if (dropped || allStacksTight) {
+      return true;  // examined again through the marks; or no line bd[*][c] outside tight stacks
     }
 
     // In a tight stack the box orders and the boxes' single cells cover the lines bd[*][c], as in
@@ -680,33 +791,6 @@ class Search {
     return dropped;
   }
 
-  // CrossLines when every stack is tight throughout: the box orders alone, which also cover the
-  // lines bd[*][c].
-  bool CrossTightStacks(State& s, int d, std::uint32_t& changed) const {
-    std::array<Word, kBands> lines{};  // per band: the lines bd[*][c] that hold d there
-    for (int b = 0; b < kBands; ++b) {
-      const Word w = s.where[b][d];
-      lines[b] = (w & kLineField) | ((w >> 9) & kLineField) | (w >> 18);
-    }
-    if ((lines[0] | lines[1] | lines[2]) != kLineField) {
-      return false;  // a line bd[*][c] with no place for d
-    }
-    const Word segments =
-        kStackSegments[lines[0]] | kStackSegments[lines[1]] << 1 | kStackSegments[lines[2]] << 2;
-    for (int t = 0; t < 3; ++t) {
-      const int present = static_cast<int>((segments >> (9 * t)) & kLineField);
-      const int allowed = kBand.allowed[present];
-      if (allowed == present) {
-        continue;
-      }
-      if (allowed == 0) {
-        return false;
-      }
-      DropOutsideAllowed(s, d, lines, t, allowed, changed);
-    }
-    return true;
-  }
-
   // Where some units are not tight, counting decides more. Every cell lies in one line
   // bd[r][*], one line bd[*][c] and one box, so each of the three kinds of unit receives digit d
   // as often as the board does. A tight unit that lacks d receives it exactly once, one that
@@ -725,7 +809,7 @@ class Search {
       int hi = kDigits;
       for (int kind = 0; kind < 3; ++kind) {
         const std::uint32_t units = lacking & (kLineField << (9 * kind));
-        tight[kind] = std::popcount(units & tight_);
+        tight[kind] = CountBits(units & tight_);
         for (std::uint32_t todo = units & looseUnits_; todo != 0; todo &= todo - 1) {
           const int u = std::countr_zero(todo);
           if (((s.where[0][d] & s.open[0] & kUnitCells[u][0]) |
@@ -735,7 +819,7 @@ class Search {
           }
         }
         lo = std::max(lo, tight[kind]);
-        hi = std::min(hi, tight[kind] + std::popcount(loose[kind]));
+        hi = std::min(hi, tight[kind] + CountBits(loose[kind]));
       }
       if (lo > hi) {
         return false;
@@ -745,14 +829,14 @@ class Search {
           continue;
         }
         const bool none = tight[kind] == hi;
-        const bool all = tight[kind] + std::popcount(loose[kind]) == lo;
+        const bool all = tight[kind] + CountBits(loose[kind]) == lo;
         for (std::uint32_t todo = loose[kind]; todo != 0 && (none || all); todo &= todo - 1) {
           const int u = std::countr_zero(todo);
           Word cells[kBands];
           int count = 0;
           for (int b = 0; b < kBands; ++b) {
             cells[b] = s.where[b][d] & s.open[b] & kUnitCells[u][b];
-            count += std::popcount(cells[b]);
+            count += CountBits(cells[b]);
           }
           if (!none) {
             required[u] |= 1U << d;
@@ -798,15 +882,11 @@ class Search {
       }
     }
     std::array<int, kDigits> owner;
-    owner.fill(-1);
+    if (!MatchCells(digits, n, owner)) {
+      return false;
+    }
     std::array<int, kDigits> held;  // per cell: its digit in the matching
     held.fill(-1);
-    for (int k = 0; k < n; ++k) {
-      unsigned visited = 0;
-      if (!Augment(digits, k, owner, visited)) {
-        return false;
-      }
-    }
     for (int d = 0; d < kDigits; ++d) {
       if (owner[d] >= 0) {
         held[owner[d]] = d;
@@ -848,8 +928,8 @@ class Search {
   // enough, and even a tight one can hide the same fault from the single-cell rules: three cells
   // left with the same two digits are a contradiction all the same. So the open cells of each
   // unit need a matching to distinct possible digits (Hall's theorem: it exists exactly when
-  // every k of the cells have at least k digits between them). In the units listed in
-  // `pruned_`, a digit is also struck from an open cell when no such matching gives it that
+  // every k of the cells have at least k digits between them). In the units that are not tight,
+  // a digit is also struck from an open cell when no such matching gives it that
   // digit (naked pairs, triples and larger sets, all at once).
   // In a tight unit, where the open cells are as many as the missing digits, a failed matching
   // with at most three open cells always shows as a cell without digits or a digit without
@@ -867,6 +947,8 @@ class Search {
       const int u = std::countr_zero(todo);
       std::array<unsigned, kDigits> digits{};  // per open cell of the unit
       std::array<int, kDigits> cellOf{};
+      const bool looseUnit = ((looseUnits_ >> u) & 1U) != 0;
+      std::array<int, kDigits + 1> withSize{};  // loose units: open cells per number of digits
       int n = 0;
       unsigned greedy = 0;  // digits taken by giving each cell its lowest digit still free
       bool greedyFits = true;
@@ -875,20 +957,47 @@ class Search {
           const int cell = 27 * b + std::countr_zero(m);
           cellOf[n] = cell;
           digits[n] = digitsAt[cell];
+          withSize[looseUnit ? kDigitCount[digits[n]] : 0] += looseUnit ? 1 : 0;
           const unsigned left = digits[n++] & ~greedy;
           greedyFits = greedyFits && left != 0;
           greedy |= left & -left;
         }
       }
-      const bool pruned = ((pruned_ >> u) & 1U) != 0;
-      if ((greedyFits && !pruned) || (((tight_ >> u) & 1U) != 0 && n <= 3)) {
+      if (looseUnit ? !MayHoldHallSet(withSize, n)
+                    : greedyFits || (((tight_ >> u) & 1U) != 0 && n <= 3)) {
         continue;
       }
-      if (!UnitMatchable(s, digits, cellOf, n, pruned, changed)) {
+      // A matching depends on the digits of the open cells alone, so a unit whose cells hold the
+      // same digits as when it last passed untouched passes again.
+      UnitDigits& clean = cleanUnits_[u];
+      if (clean.n == n && clean.digits == digits) {
+        continue;
+      }
+      const std::uint32_t before = changed;
+      if (!UnitMatchable(s, digits, cellOf, n, looseUnit, changed)) {
         return false;
+      }
+      if (changed == before) {
+        clean = {n, digits};
       }
     }
     return true;
+  }
+
+  // Both the failure and the pruning of a matching come from a Hall set: k open cells with at
+  // most k digits between them. Each of its cells has at most k digits, so where fewer than k
+  // cells have at most k digits, for every k, the matching exists and strikes nothing. Loose
+  // units with many digits per cell are common on boards with repeated givens, and their
+  // matchings took most of the time there.
+  static bool MayHoldHallSet(const std::array<int, kDigits + 1>& withSize, int n) {
+    int atMost = withSize[0];
+    for (int k = 1; k <= n; ++k) {
+      atMost += withSize[k];
+      if (atMost >= k) {
+        return true;
+      }
+    }
+    return false;
   }
 
   static bool UnitMatchable(State& s, const std::array<unsigned, kDigits>& digits,
@@ -897,21 +1006,16 @@ class Search {
     if (n == 0) {
       return true;
     }
-    // Kuhn's augmenting paths, one open cell after another; owner[d] is the cell holding d.
     std::array<int, kDigits> owner;
-    owner.fill(-1);
-    for (int k = 0; k < n; ++k) {
-      unsigned visited = 0;
-      if (!Augment(digits, k, owner, visited)) {
-        return false;
-      }
+    if (!MatchCells(digits, n, owner)) {
+      return false;
     }
     if (!pruned) {
       return true;
     }
     // Cell k may take digit d in some matching when d is free, or when the cell holding d can
     // move on, along a chain of such moves, to a free digit or to the digit k gives up.
-    // moves[d]: the digits reachable so from d, closed transitively (Warshall on bit sets).
+    // moves[d]: the digits one move away from d.
     std::array<unsigned, kDigits> moves{};
     std::array<unsigned, kDigits> held{};  // per cell: the digit it holds in the matching
     unsigned free = 0;
@@ -923,16 +1027,38 @@ class Search {
         held[owner[d]] = 1U << d;
       }
     }
-    for (int via = 0; via < kDigits; ++via) {
-      for (int d = 0; d < kDigits; ++d) {
+    // The held digits from which a chain reaches a free digit can go to any cell that has them.
+    // Usually that is all of them and nothing is struck.
+    const unsigned heldDigits = ~free & ((1U << kDigits) - 1);
+    unsigned reach = 0;
+    for (bool grew = true; grew;) {
+      grew = false;
+      for (unsigned ds = heldDigits & ~reach; ds != 0; ds &= ds - 1) {
+        const int d = std::countr_zero(ds);
+        if ((moves[d] & (free | reach)) != 0) {
+          reach |= 1U << d;
+          grew = true;
+        }
+      }
+    }
+    const unsigned stuck = heldDigits & ~reach;
+    if (stuck == 0) {
+      return true;
+    }
+    // The others move only among themselves: close their moves transitively (Warshall on bit
+    // sets); such a digit fits cell k only on a chain back to the digit k gives up.
+    for (unsigned vias = stuck; vias != 0; vias &= vias - 1) {
+      const int via = std::countr_zero(vias);
+      for (unsigned ds = stuck; ds != 0; ds &= ds - 1) {
+        const int d = std::countr_zero(ds);
         moves[d] |= ((moves[d] >> via) & 1U) != 0 ? moves[via] : 0U;
       }
     }
     for (int k = 0; k < n; ++k) {
       unsigned drop = 0;
-      for (unsigned m = digits[k] & ~held[k] & ~free; m != 0; m &= m - 1) {
+      for (unsigned m = digits[k] & ~held[k] & stuck; m != 0; m &= m - 1) {
         const int d = std::countr_zero(m);
-        drop |= (moves[d] & (free | held[k])) == 0 ? 1U << d : 0U;
+        drop |= (moves[d] & held[k]) == 0 ? 1U << d : 0U;
       }
       if (drop != 0) {
         const int b = cellOf[k] / 27;
@@ -941,6 +1067,20 @@ class Search {
           s.where[b][std::countr_zero(m)] &= ~bit;
         }
         changed |= kSpreadDigits[drop] << b;
+      }
+    }
+    return true;
+  }
+
+  // Gives each of the n cells its own digit among `digits` (Kuhn's augmenting paths, one cell
+  // after another); owner[d] is the cell holding d, or -1. False when no such matching exists.
+  static bool MatchCells(const std::array<unsigned, kDigits>& digits, int n,
+                         std::array<int, kDigits>& owner) {
+    owner.fill(-1);
+    for (int k = 0; k < n; ++k) {
+      unsigned visited = 0;
+      if (!Augment(digits, k, owner, visited)) {
+        return false;
       }
     }
     return true;
@@ -957,6 +1097,46 @@ class Search {
       }
     }
     return false;
+  }
+
+  int ChooseCell(const State& s) const {
+    switch (choice_) {
+      case Choice::kFewestDigits:
+        return FewestDigitsCell(s);
+      case Choice::kConflicts:
+        return ConflictBranchCell(s);
+      case Choice::kReachThenConflicts:
+        break;
+    }
+    return failures_ >= kConflictBranchingAfter ? ConflictBranchCell(s) : BranchCell(s);
+  }
+
+  // Where most units are loose (repeated givens, non-digit entries) the rules prune little, and
+  // choosing by reach keeps picking cells away from the part of the board that cannot be
+  // completed: the search then proves the same contradiction again under every choice made
+  // elsewhere (one board without completion took about a million nodes). So once digits have
+  // failed often, counting chooses by conflicts instead: the open cell with the fewest digits per
+  // failure of a digit put into it (one more than the failures, so that a cell without any still
+  // counts). Its search then stays where the contradiction lies. Hard puzzles gain a little too.
+  static constexpr long kConflictBranchingAfter = 32;
+
+  int ConflictBranchCell(const State& s) const {
+    int cell = -1;
+    long digits = 1;  // of the best cell so far, compared as digits / weight
+    long weight = 0;
+    for (int b = 0; b < kBands; ++b) {
+      for (Word m = s.open[b]; m != 0; m &= m - 1) {
+        const int at = 27 * b + std::countr_zero(m);
+        const long n = kDigitCount[DigitsOf(s, b, at % 27)];
+        const long w = 1 + failuresAt_[at];
+        if (n * weight < digits * w) {
+          digits = n;
+          weight = w;
+          cell = at;
+        }
+      }
+    }
+    return cell;
   }
 
   // An open cell with two digits whose choice reaches furthest, else one with the fewest digits;
@@ -1001,13 +1181,16 @@ class Search {
         }
       }
     }
-    if (cell >= 0) {
-      return cell;
-    }
+    return cell >= 0 ? cell : FewestDigitsCell(s);
+  }
+
+  // The first open cell in flat order with the fewest digits; -1 when none is open.
+  static int FewestDigitsCell(const State& s) {
+    int cell = -1;
     int fewest = kDigits + 1;
     for (int b = 0; b < kBands; ++b) {
       for (Word m = s.open[b]; m != 0; m &= m - 1) {
-        const int n = CountBits(DigitsOf(s, b, std::countr_zero(m)));
+        const int n = kDigitCount[DigitsOf(s, b, std::countr_zero(m))];
         if (n < fewest) {
           fewest = n;
           cell = 27 * b + std::countr_zero(m);
@@ -1018,10 +1201,18 @@ class Search {
   }
 
   std::uint32_t tight_;
-  std::uint32_t looseUnits_;
-  std::uint32_t pruned_;
-  bool thorough_ =
-      false;  // tight units are matched as well  // units whose matchings also strike digits
+  std::uint32_t looseUnits_;  // their matchings also strike digits
+  bool allStacksTight_ = false;
+  Choice choice_ = Choice::kReachThenConflicts;
+  bool thorough_ = false;  // tight units are matched as well
+  struct UnitDigits {
+    int n = -1;
+    std::array<unsigned, kDigits> digits{};
+  };
+  // Per unit: the digits of its open cells when its matching last passed without striking any.
+  mutable std::array<UnitDigits, 27> cleanUnits_{};
+  std::array<long, kCells> failuresAt_{};  // per cell: digits put into it that failed at once
+  long failures_ = 0;                      // all of those
   long budget_ = 0;
   long budgetGiven_ = 0;
   long spent_ = 0;
@@ -1031,7 +1222,6 @@ class Search {
   std::array<unsigned, 3> tightStackBoxes_{};  // per stack: its tight boxes, bit b for band b
   Word tightCrossLines_ = 0;
   Word singleCrossLines_ = 0;  // tight lines bd[*][c] outside tight stacks
-  bool allStacksTight_ = false;
 };
 
 bool Less(const State& a, const State& b) {
@@ -1089,16 +1279,18 @@ constexpr long kFirstFlatBudget = 256;
 // The round from which tight units are matched too (see Search::BeThorough).
 constexpr long kThoroughRound = 16;
 
-std::optional<State> LeastCompletion(Search& search, State root) {
-  if (!search.Propagate(root, kAllUnits)) {
-    return std::nullopt;
-  }
+// `root` has been propagated.
+std::optional<State> LeastCompletion(Search& search, const State& root) {
   // Every method is complete; the rounds let whichever suits the board finish first, so that a
   // board that is hard for one of them is not left to it alone.
-  for (long round = 1;; round *= 4) {
+  constexpr Search::Choice kChoices[] = {Search::Choice::kReachThenConflicts,
+                                         Search::Choice::kFewestDigits, Search::Choice::kConflicts};
+  int turn = 0;
+  for (long round = 1;; round *= 4, turn = (turn + 1) % 3) {
     if (round == kThoroughRound) {
       search.BeThorough();
     }
+    search.SetChoice(kChoices[turn]);
     search.SetBudget(kFirstCountBudget * round);
     std::array<State, 2> found;
     const int count = search.Count(root, 2, found);
@@ -1124,13 +1316,10 @@ std::optional<State> LeastCompletion(Search& search, State root) {
   }
 }
 
-// The digit index of an entry, or -1 for "" and for any text that is not one digit 1..9.
-int DigitIndex(const std::string& entry) {
-  if (entry.size() == 1 && entry[0] >= '1' && entry[0] <= '9') {
-    return entry[0] - '1';
-  }
-  return -1;
-}
+// Boards with at most this many entries try the plain search first, for at most this many
+// placements (a few microseconds).
+constexpr int kSparseEntries = 12;
+constexpr long kSparsePlacements = 500;
 
 }  // namespace
 
@@ -1140,20 +1329,49 @@ bool SolveSudokuWithCost(TextBoard& bd, SolveCost& cost) {
   std::array<std::array<Word, kBands>, kDigits> given{};
   std::array<Word, kBands> empty{};
   std::array<Word, kBands> other{};  // filled, but not with a digit
+  solver_sparse::Cells cells;
+  int filled = 0;
   for (int cell = 0; cell < kCells; ++cell) {
     const std::string& entry = bd[cell / 9][cell % 9];
     const int b = cell / 27;
     const Word bit = Word{1} << (cell % 27);
     if (entry.empty()) {
       empty[b] |= bit;
-    } else if (const int d = DigitIndex(entry); d >= 0) {
+      cells[cell] = solver_sparse::kEmpty;
+      continue;
+    }
+    ++filled;
+    if (const CellDigit digit = DigitOfText(entry)) {
+      const int d = *digit - 1;
       given[d][b] |= bit;
+      cells[cell] = static_cast<std::int8_t>(d);
     } else {
       other[b] |= bit;
+      cells[cell] = solver_sparse::kOther;
     }
   }
-  if ((empty[0] | empty[1] | empty[2]) == 0) {
+  if (filled == kCells) {
     return true;  // a full board is accepted as it stands
+  }
+
+  // A board with few entries: the plain search itself, on a small budget, usually settles it
+  // before propagation would have set up.
+  if (filled <= kSparseEntries) {
+    long placements = 0;
+    const solver_sparse::Outcome plain =
+        solver_sparse::PlainSearch(cells, kSparsePlacements, placements);
+    cost.nodes = placements;
+    if (plain == solver_sparse::Outcome::kUnsolvable) {
+      return false;
+    }
+    if (plain == solver_sparse::Outcome::kSolved) {
+      for (int cell = 0; cell < kCells; ++cell) {
+        if (bd[cell / 9][cell % 9].empty()) {
+          bd[cell / 9][cell % 9] = std::string(1, DigitChar(cells[cell] + 1));
+        }
+      }
+      return true;
+    }
   }
 
   // A unit is tight when its filled cells hold distinct real digits.
@@ -1199,14 +1417,17 @@ bool SolveSudokuWithCost(TextBoard& bd, SolveCost& cost) {
   }
 
   Search search(tight);
+  if (!search.Propagate(root, kAllUnits)) {
+    return false;
+  }
   const std::optional<State> result = LeastCompletion(search, root);
-  cost.nodes = search.Spent();
+  cost.nodes += search.Spent();
   if (!result) {
     return false;
   }
   for (int cell = 0; cell < kCells; ++cell) {
     if ((empty[cell / 27] & (Word{1} << (cell % 27))) != 0) {
-      bd[cell / 9][cell % 9] = std::string(1, static_cast<char>('1' + DigitAt(*result, cell)));
+      bd[cell / 9][cell % 9] = std::string(1, DigitChar(DigitAt(*result, cell) + 1));
     }
   }
   return true;

@@ -5,7 +5,7 @@
 
 namespace kavelt::baseline {
 
-// SolveSudoku as it was before the present solver: the same answers, for comparing speed.
+// SolveSudoku as of commit 540e811: the same answers, for comparing speed.
 bool SolveSudokuWithCost(TextBoard& bd, SolveCost& cost);
 
 }  // namespace kavelt::baseline
