@@ -44,15 +44,19 @@ namespace kavelt {
 // Finding the least completion
 // ----------------------------
 // Since no completion is ever cut, each state keeps exactly the completions of its board, and:
-//  1. A search that chooses its cells by one of three rules (reach of a choice, fewest digits,
-//     or the cells whose digits failed most often) counts completions up to two. None or one
-//     settles the board; this is the way for hard puzzles.
-//  2. With two or more, a depth-first search in flat order with digits ascending, over pruned
-//     states: the first completion it meets is the least. Quick where the board leaves freedom.
-//  3. If that wanders, a walk from the lesser of the two completions found: cell by cell in flat
-//     order, ask (by method 1) for a completion that agrees on the cells before and has a smaller
-//     digit here; if one exists it becomes the best so far and the question is asked again, else
-//     the cell keeps its digit. The best at the end is the least completion.
+//  1. Branch and bound: a search that chooses its cells by one of three rules (reach of a choice,
+//     fewest digits, or the cells whose digits failed most often) keeps the least completion found
+//     so far and cuts every state whose completions all come after it in flat order. When the
+//     tree is exhausted, the best so far is the least completion (or there is none). This is the
+//     way for hard puzzles: once the answer is found, the bound cuts most of what a proof of
+//     uniqueness would have to search. After a second completion it hands over, since a board
+//     with many completions is usually settled sooner by:
+//  2. a depth-first search in flat order with digits ascending, over pruned states: the first
+//     completion it meets is the least. Quick where the board leaves freedom.
+//  3. If that wanders, a walk from the best completion so far: cell by cell in flat order, ask
+//     (by a search as in method 1, without bound) for a completion that agrees on the cells
+//     before and has a smaller digit here; if one exists it becomes the best and the question is
+//     asked again, else the cell keeps its digit. The best at the end is the least completion.
 // The methods run in rounds on node budgets that grow fourfold, so that a board which is hard for
 // one of them costs little more than the method that suits it; the rule of choice of method 1
 // changes from round to round for the same reason. Boards with at most a dozen entries first
@@ -124,8 +128,8 @@ int DigitAt(const State& s, int cell) {
 
 class Search {
  public:
-  explicit Search(std::uint32_t tightUnits)
-      : tight_(tightUnits), looseUnits_(~tightUnits & kAllUnits) {
+  Search(std::uint32_t tightUnits, const std::array<Word, kBands>& variables)
+      : tight_(tightUnits), looseUnits_(~tightUnits & kAllUnits), variables_(variables) {
     for (int b = 0; b < kBands; ++b) {
       const std::uint32_t units = (7U << LineUnit(3 * b)) | (7U << BoxUnit(b, 0));
       bandTight_[b] = (tight_ & units) == units;
@@ -260,29 +264,137 @@ class Search {
     return 0;
   }
 
-  // Depth-first from an open cell with the fewest digits; stops after `limit` completions, of
-  // which the first two are stored in found[0] and found[1]. Check OutOfBudget afterwards.
-  int Count(const State& s, int limit, std::array<State, 2>& found, int count = 0) {
+  // Branch and bound: depth-first from cells chosen by the rule of choice, keeping the least
+  // completion found so far (best) and cutting every state that cannot hold a lesser one (see
+  // Bound). `s` has been propagated and bounded. It stops when the budget runs out or when the
+  // completions found, over all calls, reach kCompletionsBeforeHandOver; see Finished.
+  void BranchAndBound(State& s) {
     const int cell = ChooseCell(s);
     if (cell < 0) {
-      if (count < 2) {
-        found[count] = s;
-      }
-      return count + 1;
+      SetBest(s);
+      return;
     }
-    for (unsigned todo = DigitsOfCell(s, cell); todo != 0 && count < limit; todo &= todo - 1) {
+    for (unsigned todo = DigitsOfCell(s, cell); todo != 0;) {
+      const unsigned digit = todo & -todo;
+      todo ^= digit;
       if (--budget_ < 0) {
-        return count;
+        return;
+      }
+      const long bestBefore = completionsFound_;
+      State next = s;
+      if (!Restrict(next, cell, digit) || (haveBest_ && !Bound(next))) {
+        NoteFailure(cell);
+        continue;
+      }
+      BranchAndBound(next);
+      if (OutOfBudget() || HandedOver()) {
+        return;
+      }
+      if (completionsFound_ != bestBefore) {
+        // A lesser completion was found below: what is left here must be less than that one.
+        if (!Bound(s)) {
+          return;
+        }
+        todo &= DigitsOfCell(s, cell);
+      }
+    }
+  }
+
+  // Branch and bound has found so many completions that the board likely has many, where the
+  // flat-order search and the walk usually settle it sooner.
+  static constexpr long kCompletionsBeforeHandOver = 2;
+  bool HandedOver() const { return completionsFound_ >= kCompletionsBeforeHandOver; }
+
+  bool HaveBest() const { return haveBest_; }
+  const State& Best() const { return best_; }
+
+  // Keeps only the completions of s that are less than the best so far in flat order, and
+  // settles the consequences. False when none can be. The completions less than best are those
+  // that agree with it on the variables before some variable, the decisive one, and have a lesser
+  // digit there. So the first variable where s still allows a digit below best's is the last
+  // that can be decisive: the variables before it must take best's digit, and none of them nor
+  // it may take a digit above best's.
+  bool Bound(State& s) const {
+    for (;;) {
+      std::array<Word, kBands> below{};
+      std::array<Word, kBands> equal{};
+      for (int b = 0; b < kBands; ++b) {
+        for (int d = 0; d < kDigits; ++d) {
+          below[b] |= s.where[b][d] & belowBest_[b][d];
+          equal[b] |= s.where[b][d] & bestAt_[b][d];
+        }
+      }
+      int decisiveBand = 0;
+      while (decisiveBand < kBands && below[decisiveBand] == 0) {
+        ++decisiveBand;
+      }
+      if (decisiveBand == kBands) {
+        return false;  // every completion of s is best or greater
+      }
+      std::uint32_t changed = 0;
+      for (int b = 0; b <= decisiveBand; ++b) {
+        const Word decisive = below[b] & -below[b];
+        const Word before = b < decisiveBand ? variables_[b] : variables_[b] & (decisive - 1);
+        if ((before & ~equal[b]) != 0) {
+          return false;
+        }
+        const Word bounded = b < decisiveBand ? before : before | decisive;
+        for (int d = 0; d < kDigits; ++d) {
+          const Word drop = s.where[b][d] & aboveBest_[b][d] & bounded;
+          s.where[b][d] &= ~drop;
+          changed |= drop != 0 ? Mark(d, b) : 0U;
+        }
+      }
+      if (changed == 0) {
+        return true;
+      }
+      if (!Propagate(s, changed)) {
+        return false;
+      }
+    }
+  }
+
+  // Any completion of s, searched from cells chosen by the rule of choice; s holds it when found.
+  // Check OutOfBudget afterwards.
+  bool FindCompletion(State& s) {
+    const int cell = ChooseCell(s);
+    if (cell < 0) {
+      return true;
+    }
+    for (unsigned todo = DigitsOfCell(s, cell); todo != 0; todo &= todo - 1) {
+      if (--budget_ < 0) {
+        return false;
       }
       State next = s;
       if (Restrict(next, cell, todo & -todo)) {
-        count = Count(next, limit, found, count);
+        if (FindCompletion(next)) {
+          s = next;
+          return true;
+        }
       } else {
-        ++failuresAt_[cell];
-        ++failures_;
+        NoteFailure(cell);
       }
     }
-    return count;
+    return false;
+  }
+
+  // A completion lesser than the best so far becomes the best.
+  void SetBest(const State& s) {
+    best_ = s;
+    haveBest_ = true;
+    ++completionsFound_;
+    for (int b = 0; b < kBands; ++b) {
+      Word lower = 0;  // variables whose best digit is below d
+      for (int d = 0; d < kDigits; ++d) {
+        bestAt_[b][d] = s.where[b][d] & variables_[b];
+        aboveBest_[b][d] = lower;
+        lower |= bestAt_[b][d];
+      }
+      belowBest_[b][kDigits - 1] = 0;
+      for (int d = kDigits - 1; d > 0; --d) {
+        belowBest_[b][d - 1] = belowBest_[b][d] | bestAt_[b][d];
+      }
+    }
   }
 
   // Puts digit d into an open cell where it is possible and strikes it from the cell's peers.
@@ -782,6 +894,11 @@ class Search {
     return false;
   }
 
+  void NoteFailure(int cell) {
+    ++failuresAt_[cell];
+    ++failures_;
+  }
+
   int ChooseCell(const State& s) const {
     switch (choice_) {
       case Choice::kFewestDigits:
@@ -894,6 +1011,15 @@ class Search {
   };
   // Per unit: the digits of its open cells when its matching last passed without striking any.
   mutable std::array<UnitDigits, 27> cleanUnits_{};
+  std::array<Word, kBands> variables_;  // the cells that were empty on the board
+  // The least completion found so far, and per band and digit d: the variables where best has d,
+  // those where d is below best's digit, and those where d is above it.
+  State best_;
+  bool haveBest_ = false;
+  long completionsFound_ = 0;
+  std::array<std::array<Word, kDigits>, kBands> bestAt_{};
+  std::array<std::array<Word, kDigits>, kBands> belowBest_{};
+  std::array<std::array<Word, kDigits>, kBands> aboveBest_{};
   std::array<long, kCells> failuresAt_{};  // per cell: digits put into it that failed at once
   long failures_ = 0;                      // all of those
   long budget_ = 0;
@@ -907,31 +1033,19 @@ class Search {
   Word singleCrossLines_ = 0;  // tight lines bd[*][c] outside tight stacks
 };
 
-bool Less(const State& a, const State& b) {
-  for (int cell = 0; cell < kCells; ++cell) {
-    const int da = DigitAt(a, cell);
-    const int db = DigitAt(b, cell);
-    if (da != db) {
-      return da < db;
-    }
-  }
-  return false;
-}
+enum class Outcome { kFound, kOutOfBudget };
 
-enum class Outcome { kFound, kNone, kOutOfBudget };
-
-// The walk (method 3 above): from two completions, the least one.
-Outcome Walk(Search& search, const State& root, std::array<State, 2>& found, State& best) {
-  best = Less(found[1], found[0]) ? found[1] : found[0];
-  // `fixed` agrees with best on every cell before `cell` and keeps all completions that do.
+// The walk (method 3 above): from the best completion so far, the least one.
+Outcome Walk(Search& search, const State& root) {
+  // `fixed` agrees with the best on every cell before `cell` and keeps all completions that do.
   State fixed = root;
   for (int cell = 0; cell < kCells; ++cell) {
     if ((fixed.open[cell / 27] & (Word{1} << (cell % 27))) == 0) {
       continue;
     }
     for (;;) {
-      const unsigned smaller =
-          Search::DigitsOfCell(fixed, cell) & ((1U << DigitAt(best, cell)) - 1);
+      const unsigned bestDigit = Search::DigitsOfCell(search.Best(), cell);
+      const unsigned smaller = Search::DigitsOfCell(fixed, cell) & (bestDigit - 1);
       if (smaller == 0) {
         break;
       }
@@ -939,25 +1053,25 @@ Outcome Walk(Search& search, const State& root, std::array<State, 2>& found, Sta
       if (!search.Restrict(trial, cell, smaller)) {
         break;
       }
-      const int smallerFound = search.Count(trial, 1, found);
+      const bool found = search.FindCompletion(trial);
       if (search.OutOfBudget()) {
         return Outcome::kOutOfBudget;
       }
-      if (smallerFound == 0) {
+      if (!found) {
         break;
       }
-      best = found[0];
+      search.SetBest(trial);
     }
-    // best is a completion of fixed, so fixing its digit keeps a completion.
-    search.Restrict(fixed, cell, 1U << DigitAt(best, cell));
+    // The best is a completion of fixed, so fixing its digit keeps a completion.
+    search.Restrict(fixed, cell, Search::DigitsOfCell(search.Best(), cell));
   }
   return Outcome::kFound;
 }
 
-// Node budgets of the first round; each further round has four times as many. Counting settles
-// boards with at most one completion, hard puzzles included; the flat-order search then settles
-// most boards with several, within few nodes; the walk takes the rest.
-constexpr long kFirstCountBudget = 1024;
+// Node budgets of the first round; each further round has four times as many. Branch and bound
+// settles boards with few completions, hard puzzles included; the flat-order search then settles
+// most boards with many, within few nodes; the walk takes the rest.
+constexpr long kFirstBoundBudget = 1024;
 constexpr long kFirstFlatBudget = 256;
 // The round from which tight units are matched too (see Search::BeThorough).
 constexpr long kThoroughRound = 16;
@@ -968,32 +1082,39 @@ std::optional<State> LeastCompletion(Search& search, const State& root) {
   // board that is hard for one of them is not left to it alone.
   constexpr Search::Choice kChoices[] = {Search::Choice::kReachThenConflicts,
                                          Search::Choice::kFewestDigits, Search::Choice::kConflicts};
+  const auto result = [&search]() {
+    return search.HaveBest() ? std::optional<State>(search.Best()) : std::nullopt;
+  };
   int turn = 0;
   for (long round = 1;; round *= 4, turn = (turn + 1) % 3) {
     if (round == kThoroughRound) {
       search.BeThorough();
     }
     search.SetChoice(kChoices[turn]);
-    search.SetBudget(kFirstCountBudget * round);
-    std::array<State, 2> found;
-    const int count = search.Count(root, 2, found);
-    const bool counted = !search.OutOfBudget();
-    if (counted && count < 2) {
-      return count == 1 ? std::optional<State>(found[0]) : std::nullopt;
+    // Each round starts again from the root, bounded by the best completion of earlier rounds.
+    State bounded = root;
+    if (search.HaveBest() && !search.Bound(bounded)) {
+      return search.Best();
+    }
+    if (!search.HandedOver()) {
+      search.SetBudget(kFirstBoundBudget * round);
+      search.BranchAndBound(bounded);
+      if (!search.OutOfBudget() && !search.HandedOver()) {
+        return result();
+      }
     }
 
     search.SetBudget(kFirstFlatBudget * round);
-    State flat = root;
+    State flat = bounded;
     const int quick = search.FirstInOrder(flat);
     if (quick >= 0) {
-      return quick == 1 ? std::optional<State>(flat) : std::nullopt;
+      return quick == 1 ? std::optional<State>(flat) : result();
     }
 
-    if (counted) {
-      search.SetBudget(kFirstCountBudget * round);
-      State best;
-      if (Walk(search, root, found, best) == Outcome::kFound) {
-        return best;
+    if (search.HaveBest()) {
+      search.SetBudget(kFirstBoundBudget * round);
+      if (Walk(search, root) == Outcome::kFound) {
+        return search.Best();
       }
     }
   }
@@ -1104,7 +1225,7 @@ bool SolveSudokuWithCost(TextBoard& bd, SolveCost& cost) {
     }
   }
 
-  Search search(tight);
+  Search search(tight, empty);
   if (!search.Propagate(root, kAllUnits)) {
     return false;
   }
