@@ -111,21 +111,6 @@ unsigned DigitsOf(const State& s, int b, int p) {
   return (static_cast<unsigned>(x | (x >> 31)) & 0xFFU) | ((w[8] >> p) & 1U) << 8;
 }
 
-// The digit index of a cell that holds a digit in s, or -1.
-int DigitAt(const State& s, int cell) {
-  const int b = cell / 27;
-  const Word bit = Word{1} << (cell % 27);
-  if ((s.open[b] & bit) != 0) {
-    return -1;
-  }
-  for (int d = 0; d < kDigits; ++d) {
-    if ((s.where[b][d] & bit) != 0) {
-      return d;
-    }
-  }
-  return -1;
-}
-
 class Search {
  public:
   Search(std::uint32_t tightUnits, const std::array<Word, kBands>& variables)
@@ -1134,10 +1119,11 @@ bool SolveSudoku(TextBoard& bd) {
 
 bool SolveSudokuWithCost(TextBoard& bd, SolveCost& cost) {
   cost.nodes = 0;
-  // Digits and kinds of the entries, per band.
-  std::array<std::array<Word, kBands>, kDigits> given{};
-  std::array<Word, kBands> empty{};
-  std::array<Word, kBands> other{};  // filled, but not with a digit
+  // One pass over the entries sets up the root state: every empty cell starts with the digits
+  // that no peer holds, and a unit is tight when its filled cells hold distinct real digits.
+  State root;
+  std::array<std::array<Word, kBands>, kDigits> seen{};  // per digit: the peers of its givens
+  std::uint32_t loose = 0;
   solver_sparse::Cells cells;
   int filled = 0;
   for (int cell = 0; cell < kCells; ++cell) {
@@ -1145,23 +1131,30 @@ bool SolveSudokuWithCost(TextBoard& bd, SolveCost& cost) {
     const int b = cell / 27;
     const Word bit = Word{1} << (cell % 27);
     if (entry.empty()) {
-      empty[b] |= bit;
+      root.open[b] |= bit;
       cells[cell] = solver_sparse::kEmpty;
       continue;
     }
     ++filled;
+    const std::uint32_t units = kUnitsOfCell[cell];
     if (const CellDigit digit = DigitOfText(entry)) {
       const int d = *digit - 1;
-      given[d][b] |= bit;
+      root.where[b][d] |= bit;
+      loose |= root.solved[d] & units;  // a repeated digit
+      root.solved[d] |= units;
+      for (int pb = 0; pb < kBands; ++pb) {
+        seen[d][pb] |= kPeers[cell][pb];
+      }
       cells[cell] = static_cast<std::int8_t>(d);
     } else {
-      other[b] |= bit;
+      loose |= units;
       cells[cell] = solver_sparse::kOther;
     }
   }
   if (filled == kCells) {
     return true;  // a full board is accepted as it stands
   }
+  const std::array<Word, kBands> empty = root.open;
 
   // A board with few entries: the plain search itself, on a small budget, usually settles it
   // before propagation would have set up.
@@ -1183,49 +1176,12 @@ bool SolveSudokuWithCost(TextBoard& bd, SolveCost& cost) {
     }
   }
 
-  // A unit is tight when its filled cells hold distinct real digits.
-  std::uint32_t tight = 0;
-  for (int u = 0; u < 27; ++u) {
-    const std::array<Word, kBands>& mask = kUnitCells[u];
-    bool distinct = true;
-    for (int b = 0; b < kBands; ++b) {
-      distinct = distinct && (other[b] & mask[b]) == 0;
-    }
-    for (int d = 0; d < kDigits && distinct; ++d) {
-      Word all = 0;
-      for (int b = 0; b < kBands; ++b) {
-        const Word here = given[d][b] & mask[b];
-        distinct = distinct && AtMostOne(here) && (all == 0 || here == 0);
-        all |= here;
-      }
-    }
-    if (distinct) {
-      tight |= 1U << u;
-    }
-  }
-
-  // Every empty cell starts with the digits that no peer holds.
-  State root;
-  root.open = empty;
   for (int d = 0; d < kDigits; ++d) {
-    std::array<Word, kBands> seen{};
     for (int b = 0; b < kBands; ++b) {
-      for (Word m = given[d][b]; m != 0; m &= m - 1) {
-        const int p = std::countr_zero(m);
-        root.solved[d] |= kUnitsOfCell[27 * b + p];
-        const int c = p % 9;
-        seen[b] |= (kLineField << (p - c)) | (kBoxInBand << (c - c % 3));
-        for (int other2 = 0; other2 < kBands; ++other2) {
-          seen[other2] |= kColumnInBand << c;
-        }
-      }
-    }
-    for (int b = 0; b < kBands; ++b) {
-      root.where[b][d] = given[d][b] | (empty[b] & ~seen[b]);
+      root.where[b][d] |= empty[b] & ~seen[d][b];
     }
   }
-
-  Search search(tight, empty);
+  Search search(~loose & kAllUnits, empty);
   if (!search.Propagate(root, kAllUnits)) {
     return false;
   }
@@ -1234,9 +1190,13 @@ bool SolveSudokuWithCost(TextBoard& bd, SolveCost& cost) {
   if (!result) {
     return false;
   }
-  for (int cell = 0; cell < kCells; ++cell) {
-    if ((empty[cell / 27] & (Word{1} << (cell % 27))) != 0) {
-      bd[cell / 9][cell % 9] = std::string(1, DigitChar(DigitAt(*result, cell) + 1));
+  for (int d = 0; d < kDigits; ++d) {
+    const std::string text(1, DigitChar(d + 1));
+    for (int b = 0; b < kBands; ++b) {
+      for (Word m = result->where[b][d] & empty[b]; m != 0; m &= m - 1) {
+        const int cell = 27 * b + std::countr_zero(m);
+        bd[cell / 9][cell % 9] = text;
+      }
     }
   }
   return true;
