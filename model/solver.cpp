@@ -339,6 +339,45 @@ class Search {
     }
   }
 
+  // Strikes from s every digit of an open cell whose placement the rules refute at once, until
+  // none is left to strike. False: s has no completion. Costs a node per digit tried, so it is
+  // kept for boards that have already outlasted a round.
+  bool StrikeRefutedDigits(State& s) {
+    for (bool struck = true; struck;) {
+      struck = false;
+      for (int b = 0; b < kBands; ++b) {
+        for (Word m = s.open[b]; m != 0; m &= m - 1) {
+          const int p = std::countr_zero(m);
+          const Word bit = m & -m;
+          for (unsigned todo = DigitsOf(s, b, p); todo != 0 && (s.open[b] & bit) != 0;
+               todo &= todo - 1) {
+            --budget_;
+            State trial = s;
+            const int d = std::countr_zero(todo);
+            if (Restrict(trial, 27 * b + p, 1U << d)) {
+              continue;
+            }
+            s.where[b][d] &= ~bit;
+            if (!Propagate(s, Mark(d, b))) {
+              return false;
+            }
+            struck = true;
+          }
+        }
+      }
+    }
+    return true;
+  }
+
+  // Failures count for less as rounds go by, so that the choice by conflicts follows where the
+  // search fails now rather than where it failed long ago.
+  void AgeFailures() {
+    for (long& n : failuresAt_) {
+      n /= 2;
+    }
+    failures_ /= 2;
+  }
+
   // Any completion of s, searched from cells chosen by the rule of choice; s holds it when found.
   // Check OutOfBudget afterwards.
   bool FindCompletion(State& s) {
@@ -1060,9 +1099,14 @@ constexpr long kFirstBoundBudget = 1024;
 constexpr long kFirstFlatBudget = 256;
 // The round from which tight units are matched too (see Search::BeThorough).
 constexpr long kThoroughRound = 16;
+// The round before which the root loses every digit that the rules refute at once (see
+// Search::StrikeRefutedDigits). Its nodes are counted but not limited: a pass tries at most 729
+// digits, and another pass follows only one that struck a digit.
+constexpr long kStrikeRound = 4;
+constexpr long kStrikeBudget = 1L << 40;
 
 // `root` has been propagated.
-std::optional<State> LeastCompletion(Search& search, const State& root) {
+std::optional<State> LeastCompletion(Search& search, State root) {
   // Every method is complete; the rounds let whichever suits the board finish first, so that a
   // board that is hard for one of them is not left to it alone.
   constexpr Search::Choice kChoices[] = {Search::Choice::kReachThenConflicts,
@@ -1074,6 +1118,15 @@ std::optional<State> LeastCompletion(Search& search, const State& root) {
   for (long round = 1;; round *= 4, turn = (turn + 1) % 3) {
     if (round == kThoroughRound) {
       search.BeThorough();
+    }
+    if (round == kStrikeRound) {
+      search.SetBudget(kStrikeBudget);
+      if (!search.StrikeRefutedDigits(root)) {
+        return std::nullopt;
+      }
+    }
+    if (round > 1) {
+      search.AgeFailures();
     }
     search.SetChoice(kChoices[turn]);
     // Each round starts again from the root, bounded by the best completion of earlier rounds.
