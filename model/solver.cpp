@@ -128,6 +128,11 @@ class Search {
       stackTight_[t] = tightStackLines_[t] == 7U && tightStackBoxes_[t] == 7U;
     }
     allStacksTight_ = stackTight_[0] && stackTight_[1] && stackTight_[2];
+    for (std::uint32_t todo = looseUnits_; todo != 0; todo &= todo - 1) {
+      for (int b = 0; b < kBands; ++b) {
+        looseCells_[b] |= kUnitCells[std::countr_zero(todo)][b];
+      }
+    }
     singleCrossLines_ = tightCrossLines_;
     for (int t = 0; t < 3; ++t) {
       if (stackTight_[t]) {
@@ -755,14 +760,18 @@ class Search {
   // cells, which the other rules catch; those units are skipped. The digits of every open cell
   // are read once for all units.
   bool UnitsMatchable(State& s, std::uint32_t& changed) const {
+    const std::uint32_t units = thorough_ ? kAllUnits : looseUnits_;
+    if (units == 0) {
+      return true;
+    }
     std::array<unsigned, kCells> digitsAt;
     for (int b = 0; b < kBands; ++b) {
-      for (Word m = s.open[b]; m != 0; m &= m - 1) {
+      for (Word m = s.open[b] & (thorough_ ? ~Word{0} : looseCells_[b]); m != 0; m &= m - 1) {
         const int p = std::countr_zero(m);
         digitsAt[27 * b + p] = DigitsOf(s, b, p);
       }
     }
-    for (std::uint32_t todo = thorough_ ? kAllUnits : looseUnits_; todo != 0; todo &= todo - 1) {
+    for (std::uint32_t todo = units; todo != 0; todo &= todo - 1) {
       const int u = std::countr_zero(todo);
       std::array<unsigned, kDigits> digits{};  // per open cell of the unit
       std::array<int, kDigits> cellOf{};
@@ -1025,7 +1034,8 @@ class Search {
   }
 
   std::uint32_t tight_;
-  std::uint32_t looseUnits_;  // their matchings also strike digits
+  std::uint32_t looseUnits_;               // their matchings also strike digits
+  std::array<Word, kBands> looseCells_{};  // the cells of loose units
   bool allStacksTight_ = false;
   Choice choice_ = Choice::kReachThenConflicts;
   bool thorough_ = false;  // tight units are matched as well
