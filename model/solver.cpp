@@ -190,7 +190,13 @@ class Search {
   bool Restrict(State& s, int cell, unsigned digits) const {
     const int b = cell / 27;
     const Word bit = Word{1} << (cell % 27);
-    const unsigned dropped = DigitsOf(s, b, cell % 27) & ~digits;
+    const unsigned had = DigitsOf(s, b, cell % 27);
+    std::uint32_t changed = 0;
+    if (std::has_single_bit(had & digits)) {
+      Place(s, std::countr_zero(had & digits), b, bit, changed, had);
+      return Propagate(s, changed);
+    }
+    const unsigned dropped = had & ~digits;
     for (int d = 0; d < kDigits; ++d) {
       s.where[b][d] &= ((dropped >> d) & 1U) != 0 ? ~bit : ~Word{0};
     }
@@ -428,9 +434,12 @@ class Search {
 
   // Puts digit d into an open cell where it is possible and strikes it from the cell's peers.
   static void Place(State& s, int d, int b, Word bit, std::uint32_t& changed) {
-    const unsigned had = DigitsOf(s, b, std::countr_zero(bit));
-    for (int e = 0; e < kDigits; ++e) {
-      s.where[b][e] &= ~bit;
+    Place(s, d, b, bit, changed, DigitsOf(s, b, std::countr_zero(bit)));
+  }
+  // Place for a cell whose digits are known: `had`.
+  static void Place(State& s, int d, int b, Word bit, std::uint32_t& changed, unsigned had) {
+    for (unsigned m = had; m != 0; m &= m - 1) {
+      s.where[b][std::countr_zero(m)] &= ~bit;
     }
     changed |= kSpreadDigits[had & ~(1U << d)] << b;
     PlaceAlone(s, d, b, bit, changed);
@@ -468,13 +477,17 @@ class Search {
     if ((s.open[b] & ~any) != 0) {
       return false;
     }
-    for (Word singles = s.open[b] & ~twice; singles != 0; singles &= singles - 1) {
-      const Word bit = singles & -singles;
-      const unsigned digits = DigitsOf(s, b, std::countr_zero(bit));
-      if (digits == 0) {
-        return false;  // a peer took the same digit as its single
+    // Each single is placed under its digit; one whose digit a peer took meanwhile (the peer had
+    // the same single) ends the branch. Only placements of d take d away, so that is all to check.
+    const Word singles = s.open[b] & ~twice;
+    for (int d = 0; d < kDigits && singles != 0; ++d) {
+      for (Word m = singles & s.where[b][d]; m != 0; m &= m - 1) {
+        const Word bit = m & -m;
+        if ((s.where[b][d] & bit) == 0) {
+          return false;
+        }
+        PlaceAlone(s, d, b, bit, changed);
       }
-      PlaceAlone(s, std::countr_zero(digits), b, bit, changed);
     }
     return true;
   }
