@@ -434,7 +434,12 @@ class Search {
 
   // Puts digit d into an open cell where it is possible and strikes it from the cell's peers.
   static void Place(State& s, int d, int b, Word bit, std::uint32_t& changed) {
-    Place(s, d, b, bit, changed, DigitsOf(s, b, std::countr_zero(bit)));
+    for (int e = 0; e < kDigits; ++e) {
+      const Word before = s.where[b][e];
+      s.where[b][e] = before & ~bit;
+      changed |= (before & bit) != 0 ? Mark(e, b) : 0U;
+    }
+    PlaceAlone(s, d, b, bit, changed);
   }
   // Place for a cell whose digits are known: `had`.
   static void Place(State& s, int d, int b, Word bit, std::uint32_t& changed, unsigned had) {
