@@ -1,7 +1,8 @@
 // SolveSudoku against a least-completion search of the tests' own (least_completion.h), on hard
 // boards with several completions: the hardest puzzles with a given removed or changed. On these
-// neither counting completions nor a flat-order search within its budget settles the board, so the
-// solver has to walk from a completion it found towards the least one, cell by cell.
+// neither branch and bound (which hands over after its second completion) nor a flat-order search
+// within its budget settles the board, so the solver has to walk from the best completion it found
+// towards the least one, cell by cell.
 
 #include <gtest/gtest.h>
 
