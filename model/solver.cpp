@@ -186,7 +186,8 @@ class Search {
     }
   }
 
-  // Keeps only the digits in `digits` (bit d for digit d + 1) for an open cell, then settles.
+  // Keeps only the digits in `digits` (bit d for digit d + 1) for a cell, then settles. The cell is
+  // open, or placed with its digit among `digits` (then the state stays as it is).
   bool Restrict(State& s, int cell, unsigned digits) const {
     const int b = cell / 27;
     const Word bit = Word{1} << (cell % 27);
@@ -227,9 +228,9 @@ class Search {
   // From now on the matchings cover tight units too: they cut more, but cost about as much as
   // all other rules together, which pays only on boards that take many nodes.
   void BeThorough() { thorough_ = true; }
-  // How counting chooses its cell; see the comments of the methods below. Searches that prove
-  // that no completion exists can take very different numbers of nodes from one rule to the
-  // next on the same board, so the rounds of LeastCompletion take turns.
+  // How branch and bound and the walk choose their cells; see the comments of the methods below.
+  // Searches that prove that no completion exists can take very different numbers of nodes from one
+  // rule to the next on the same board, so the rounds of LeastCompletion take turns.
   enum class Choice { kReachThenConflicts, kFewestDigits, kConflicts };
   void SetChoice(Choice choice) { choice_ = choice; }
   // The states tried so far, over all budgets.
@@ -263,7 +264,7 @@ class Search {
   // Branch and bound: depth-first from cells chosen by the rule of choice, keeping the least
   // completion found so far (best) and cutting every state that cannot hold a lesser one (see
   // Bound). `s` has been propagated and bounded. It stops when the budget runs out or when the
-  // completions found, over all calls, reach kCompletionsBeforeHandOver; see Finished.
+  // completions found, over all calls, reach kCompletionsBeforeHandOver; see HandedOver.
   void BranchAndBound(State& s) {
     const int cell = ChooseCell(s);
     if (cell < 0) {
@@ -307,9 +308,9 @@ class Search {
   // Keeps only the completions of s that are less than the best so far in flat order, and
   // settles the consequences. False when none can be. The completions less than best are those
   // that agree with it on the variables before some variable, the decisive one, and have a lesser
-  // digit there. So the first variable where s still allows a digit below best's is the last
-  // that can be decisive: the variables before it must take best's digit, and none of them nor
-  // it may take a digit above best's.
+  // digit there. No variable before the first one where s still allows a digit below best's can
+  // be decisive, so every lesser completion gives those variables best's digits, and neither they
+  // nor that first one may take a digit above best's.
   bool Bound(State& s) const {
     for (;;) {
       std::array<Word, kBands> below{};
@@ -966,7 +967,7 @@ class Search {
   // choosing by reach keeps picking cells away from the part of the board that cannot be
   // completed: the search then proves the same contradiction again under every choice made
   // elsewhere (one board without completion took about a million nodes). So once digits have
-  // failed often, counting chooses by conflicts instead: the open cell with the fewest digits per
+  // failed often, the search chooses by conflicts instead: the open cell with the fewest digits per
   // failure of a digit put into it (one more than the failures, so that a cell without any still
   // counts). Its search then stays where the contradiction lies. Hard puzzles gain a little too.
   static constexpr long kConflictBranchingAfter = 32;
@@ -1072,8 +1073,9 @@ class Search {
   std::array<std::array<Word, kDigits>, kBands> bestAt_{};
   std::array<std::array<Word, kDigits>, kBands> belowBest_{};
   std::array<std::array<Word, kDigits>, kBands> aboveBest_{};
-  std::array<long, kCells> failuresAt_{};  // per cell: digits put into it that failed at once
-  long failures_ = 0;                      // all of those
+  // Per cell: digits put into it that failed at once, by the rules or by the bound.
+  std::array<long, kCells> failuresAt_{};
+  long failures_ = 0;  // all of those
   long budget_ = 0;
   long budgetGiven_ = 0;
   long spent_ = 0;
@@ -1170,8 +1172,12 @@ std::optional<State> LeastCompletion(Search& search, State root) {
       }
     }
 
+    // Bounded again: branch and bound may have found a lesser completion.
+    State flat = root;
+    if (search.HaveBest() && !search.Bound(flat)) {
+      return search.Best();
+    }
     search.SetBudget(kFirstFlatBudget * round);
-    State flat = bounded;
     const int quick = search.FirstInOrder(flat);
     if (quick >= 0) {
       return quick == 1 ? std::optional<State>(flat) : result();
