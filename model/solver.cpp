@@ -44,13 +44,13 @@ namespace kavelt {
 // Finding the least completion
 // ----------------------------
 // Since no completion is ever cut, each state keeps exactly the completions of its board, and:
-//  1. Branch and bound: a search that chooses its cells by one of three rules (reach of a choice,
-//     fewest digits, or the cells whose digits failed most often) keeps the least completion found
-//     so far and cuts every state whose completions all come after it in flat order. When the
-//     tree is exhausted, the best so far is the least completion (or there is none). This is the
-//     way for hard puzzles: once the answer is found, the bound cuts most of what a proof of
-//     uniqueness would have to search. After a second completion it hands over, since a board
-//     with many completions is usually settled sooner by:
+//  1. Branch and bound: a search that chooses its cells by one of two rules (reach of a choice, or
+//     the cells whose digits failed most often) keeps the least completion found so far and cuts
+//     every state whose completions all come after it in flat order. When the tree is exhausted,
+//     the best so far is the least completion (or there is none). This is the way for hard
+//     puzzles: once the answer is found, the bound cuts most of what a proof of uniqueness would
+//     have to search. After a second completion it hands over, since a board with many
+//     completions is usually settled sooner by:
 //  2. a depth-first search in flat order with digits ascending, over pruned states: the first
 //     completion it meets is the least. Quick where the board leaves freedom.
 //  3. If that wanders, a walk from the best completion so far: cell by cell in flat order, ask
@@ -230,8 +230,11 @@ class Search {
   void BeThorough() { thorough_ = true; }
   // How branch and bound and the walk choose their cells; see the comments of the methods below.
   // Searches that prove that no completion exists can take very different numbers of nodes from one
-  // rule to the next on the same board, so the rounds of LeastCompletion take turns.
-  enum class Choice { kReachThenConflicts, kFewestDigits, kConflicts };
+  // rule to the next on the same board, so the rounds of LeastCompletion take turns. (Choosing the
+  // cell with the fewest digits as a rule of its own took some boards with repeated givens
+  // millions of nodes where these two took thousands; it only serves reach where no open cell has
+  // two digits.)
+  enum class Choice { kReachThenConflicts, kConflicts };
   void SetChoice(Choice choice) { choice_ = choice; }
   // The states tried so far, over all budgets.
   long Spent() const { return spent_ + budgetGiven_ - budget_; }
@@ -953,8 +956,6 @@ class Search {
 
   int ChooseCell(const State& s) const {
     switch (choice_) {
-      case Choice::kFewestDigits:
-        return FewestDigitsCell(s);
       case Choice::kConflicts:
         return ConflictBranchCell(s);
       case Choice::kReachThenConflicts:
@@ -1140,12 +1141,12 @@ std::optional<State> LeastCompletion(Search& search, State root) {
   // Every method is complete; the rounds let whichever suits the board finish first, so that a
   // board that is hard for one of them is not left to it alone.
   constexpr Search::Choice kChoices[] = {Search::Choice::kReachThenConflicts,
-                                         Search::Choice::kFewestDigits, Search::Choice::kConflicts};
+                                         Search::Choice::kConflicts};
   const auto result = [&search]() {
     return search.HaveBest() ? std::optional<State>(search.Best()) : std::nullopt;
   };
   int turn = 0;
-  for (long round = 1;; round *= 4, turn = (turn + 1) % 3) {
+  for (long round = 1;; round *= 4, turn = (turn + 1) % 2) {
     if (round == kThoroughRound) {
       search.BeThorough();
     }

@@ -20,7 +20,7 @@
 namespace kavelt {
 namespace {
 
-// Generous bound on the states one solve may try: the hardest bounded board needs about 7,500.
+// Generous bound on the states one solve may try: the hardest bounded board needs about 6,300.
 // A solver that lost a pruning rule or its choice by conflicts runs into hundreds of thousands
 // (seconds) on these boards.
 constexpr long kNodeBound = 10000;
