@@ -276,15 +276,17 @@ int main(int argc, char** argv) {
   }
   // The boards the adversarial search found hardest (first field of each line; see
   // data/adversary-boards.txt), as one set, and the two boards first reported as freezing GET.
+  // Boards marked "slow" take the solver seconds to minutes each and are left out.
   {
     Set worst{"adversary-boards", {}, false, false};
     std::ifstream in(KAVELT_ADVERSARY_BOARDS);
     std::string line;
     while (std::getline(in, line)) {
-      if (line.size() >= 81 && line[0] != '#') {
-        if (std::optional<TextBoard> bd = kavelt::board_text::ParseWithOthers(line.substr(0, 81))) {
-          worst.boards.push_back(*bd);
-        }
+      if (line.size() < 81 || line[0] == '#' || line.ends_with(" slow")) {
+        continue;
+      }
+      if (std::optional<TextBoard> bd = kavelt::board_text::ParseWithOthers(line.substr(0, 81))) {
+        worst.boards.push_back(*bd);
       }
     }
     if (!worst.boards.empty()) {

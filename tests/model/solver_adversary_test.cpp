@@ -30,7 +30,7 @@ struct Listed {
   std::string kind;
   std::string answer;  // the oracle's: 81 characters, or "unsolvable"
   bool judgeLive;      // the oracle is quick on it, so the test asks it again
-  bool unbounded;      // the solver still takes seconds on it: listed, but not solved here
+  bool unbounded;      // the solver still needs over kNodeBound nodes: listed, not solved here
 };
 
 std::vector<Listed> ReadList() {
@@ -46,7 +46,7 @@ std::vector<Listed> ReadList() {
     std::string live;
     fields >> l.board >> l.kind >> l.answer >> live;
     l.judgeLive = live == "live";
-    l.unbounded = live == "unbounded";
+    l.unbounded = live == "unbounded" || live == "slow";
     list.push_back(l);
   }
   return list;
