@@ -194,7 +194,7 @@ class Search {
     const unsigned had = DigitsOf(s, b, cell % 27);
     std::uint32_t changed = 0;
     if (std::has_single_bit(had & digits)) {
-      Place(s, std::countr_zero(had & digits), b, bit, changed, had);
+      Place(s, std::countr_zero(had & digits), b, bit, changed);
       return Propagate(s, changed);
     }
     const unsigned dropped = had & ~digits;
@@ -282,7 +282,7 @@ class Search {
       }
       const long bestBefore = completionsFound_;
       State next = s;
-      if (!Restrict(next, cell, digit) || (haveBest_ && !Bound(next))) {
+      if (!Restrict(next, cell, digit) || (HaveBest() && !Bound(next))) {
         NoteFailure(cell);
         continue;
       }
@@ -305,7 +305,7 @@ class Search {
   static constexpr long kCompletionsBeforeHandOver = 2;
   bool HandedOver() const { return completionsFound_ >= kCompletionsBeforeHandOver; }
 
-  bool HaveBest() const { return haveBest_; }
+  bool HaveBest() const { return completionsFound_ > 0; }
   const State& Best() const { return best_; }
 
   // Keeps only the completions of s that are less than the best so far in flat order, and
@@ -420,7 +420,6 @@ class Search {
   // A completion lesser than the best so far becomes the best.
   void SetBest(const State& s) {
     best_ = s;
-    haveBest_ = true;
     ++completionsFound_;
     for (int b = 0; b < kBands; ++b) {
       Word lower = 0;  // variables whose best digit is below d
@@ -443,14 +442,6 @@ class Search {
       s.where[b][e] = before & ~bit;
       changed |= (before & bit) != 0 ? Mark(e, b) : 0U;
     }
-    PlaceAlone(s, d, b, bit, changed);
-  }
-  // Place for a cell whose digits are known: `had`.
-  static void Place(State& s, int d, int b, Word bit, std::uint32_t& changed, unsigned had) {
-    for (unsigned m = had; m != 0; m &= m - 1) {
-      s.where[b][std::countr_zero(m)] &= ~bit;
-    }
-    changed |= kSpreadDigits[had & ~(1U << d)] << b;
     PlaceAlone(s, d, b, bit, changed);
   }
 
@@ -1069,8 +1060,7 @@ class Search {
   // The least completion found so far, and per band and digit d: the variables where best has d,
   // those where d is below best's digit, and those where d is above it.
   State best_;
-  bool haveBest_ = false;
-  long completionsFound_ = 0;
+  long completionsFound_ = 0;  // none: best_ holds nothing yet
   std::array<std::array<Word, kDigits>, kBands> bestAt_{};
   std::array<std::array<Word, kDigits>, kBands> belowBest_{};
   std::array<std::array<Word, kDigits>, kBands> aboveBest_{};
@@ -1160,12 +1150,12 @@ std::optional<State> LeastCompletion(Search& search, State root) {
       search.AgeFailures();
     }
     search.SetChoice(kChoices[turn]);
-    // Each round starts again from the root, bounded by the best completion of earlier rounds.
-    State bounded = root;
-    if (search.HaveBest() && !search.Bound(bounded)) {
-      return search.Best();
-    }
     if (!search.HandedOver()) {
+      // Each round starts again from the root, bounded by the best completion of earlier rounds.
+      State bounded = root;
+      if (search.HaveBest() && !search.Bound(bounded)) {
+        return search.Best();
+      }
       search.SetBudget(kFirstBoundBudget * round);
       search.BranchAndBound(bounded);
       if (!search.OutOfBudget() && !search.HandedOver()) {
@@ -1173,7 +1163,7 @@ std::optional<State> LeastCompletion(Search& search, State root) {
       }
     }
 
-    // Bounded again: branch and bound may have found a lesser completion.
+    // Bounded by the best so far, which branch and bound may just have improved.
     State flat = root;
     if (search.HaveBest() && !search.Bound(flat)) {
       return search.Best();
