@@ -437,10 +437,9 @@ class Search {
 
   // Puts digit d into an open cell where it is possible and strikes it from the cell's peers.
   static void Place(State& s, int d, int b, Word bit, std::uint32_t& changed) {
-    for (int e = 0; e < kDigits; ++e) {
-      const Word before = s.where[b][e];
-      s.where[b][e] = before & ~bit;
-      changed |= (before & bit) != 0 ? Mark(e, b) : 0U;
+    changed |= kSpreadDigits[DigitsOf(s, b, std::countr_zero(bit))] << b;
+    for (Word& w : s.where[b]) {
+      w &= ~bit;
     }
     PlaceAlone(s, d, b, bit, changed);
   }
