@@ -316,29 +316,31 @@ class Search {
   // nor that first one may take a digit above best's.
   bool Bound(State& s) const {
     for (;;) {
-      std::array<Word, kBands> below{};
-      std::array<Word, kBands> equal{};
-      for (int b = 0; b < kBands; ++b) {
-        for (int d = 0; d < kDigits; ++d) {
-          below[b] |= s.where[b][d] & belowBest_[b][d];
-          equal[b] |= s.where[b][d] & bestAt_[b][d];
-        }
-      }
+      // Band by band up to the decisive variable's: the bands after it do not matter.
       int decisiveBand = 0;
-      while (decisiveBand < kBands && below[decisiveBand] == 0) {
-        ++decisiveBand;
+      Word below = 0;
+      for (; decisiveBand < kBands; ++decisiveBand) {
+        const int b = decisiveBand;
+        Word equal = 0;
+        for (int d = 0; d < kDigits; ++d) {
+          below |= s.where[b][d] & belowBest_[b][d];
+          equal |= s.where[b][d] & bestAt_[b][d];
+        }
+        const Word before = variables_[b] & ((below & -below) - 1);  // all of them if below is 0
+        if ((before & ~equal) != 0) {
+          return false;  // a variable before the decisive one cannot keep best's digit
+        }
+        if (below != 0) {
+          break;
+        }
       }
       if (decisiveBand == kBands) {
         return false;  // every completion of s is best or greater
       }
       std::uint32_t changed = 0;
       for (int b = 0; b <= decisiveBand; ++b) {
-        const Word decisive = below[b] & -below[b];
-        const Word before = b < decisiveBand ? variables_[b] : variables_[b] & (decisive - 1);
-        if ((before & ~equal[b]) != 0) {
-          return false;
-        }
-        const Word bounded = b < decisiveBand ? before : before | decisive;
+        const Word bounded =
+            b < decisiveBand ? variables_[b] : variables_[b] & ((below & -below) * 2 - 1);
         for (int d = 0; d < kDigits; ++d) {
           const Word drop = s.where[b][d] & aboveBest_[b][d] & bounded;
           s.where[b][d] &= ~drop;
