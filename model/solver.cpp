@@ -953,16 +953,19 @@ class Search {
       case Choice::kReachThenConflicts:
         break;
     }
-    return failures_ >= kConflictBranchingAfter ? ConflictBranchCell(s) : BranchCell(s);
+    const bool byConflicts = looseUnits_ != 0 && failures_ >= kConflictBranchingAfter;
+    return byConflicts ? ConflictBranchCell(s) : BranchCell(s);
   }
 
-  // Where most units are loose (repeated givens, non-digit entries) the rules prune little, and
+  // Where units are loose (repeated givens, non-digit entries) the rules prune little, and
   // choosing by reach keeps picking cells away from the part of the board that cannot be
   // completed: the search then proves the same contradiction again under every choice made
   // elsewhere (one board without completion took about a million nodes). So once digits have
-  // failed often, the search chooses by conflicts instead: the open cell with the fewest digits per
-  // failure of a digit put into it (one more than the failures, so that a cell without any still
-  // counts). Its search then stays where the contradiction lies. Hard puzzles gain a little too.
+  // failed often on such a board, the search chooses by conflicts instead: the open cell with the
+  // fewest digits per failure of a digit put into it (one more than the failures, so that a cell
+  // without any still counts). Its search then stays where the contradiction lies. Where every
+  // unit is tight, reach stays the better rule: switching made the slowest hard puzzles of the
+  // benchmark take about 40 % longer.
   static constexpr long kConflictBranchingAfter = 32;
 
   int ConflictBranchCell(const State& s) const {
