@@ -1084,21 +1084,24 @@ class Search {
 
 enum class Outcome { kFound, kOutOfBudget };
 
-// The walk (method 3 above): from the best completion so far, the least one.
-Outcome Walk(Search& search, const State& root) {
-  // `fixed` agrees with the best on every cell before `cell` and keeps all completions that do.
-  State fixed = root;
-  for (int cell = 0; cell < kCells; ++cell) {
-    if ((fixed.open[cell / 27] & (Word{1} << (cell % 27))) == 0) {
+// The walk (method 3 above): from the best completion so far, the least one. `settled` agrees with
+// the best on every cell before `cell`, and on each of those cells the least completion has the
+// best's digit; it keeps every completion that agrees there, the least one included. A best
+// found later lies between the least completion and the present best, so it agrees on those
+// cells too: a walk that ran out of budget goes on from where it stopped, and every method can
+// start from `settled`.
+Outcome Walk(Search& search, State& settled, int& cell) {
+  for (; cell < kCells; ++cell) {
+    if ((settled.open[cell / 27] & (Word{1} << (cell % 27))) == 0) {
       continue;
     }
     for (;;) {
       const unsigned bestDigit = Search::DigitsOfCell(search.Best(), cell);
-      const unsigned smaller = Search::DigitsOfCell(fixed, cell) & (bestDigit - 1);
+      const unsigned smaller = Search::DigitsOfCell(settled, cell) & (bestDigit - 1);
       if (smaller == 0) {
         break;
       }
-      State trial = fixed;
+      State trial = settled;
       if (!search.Restrict(trial, cell, smaller)) {
         break;
       }
@@ -1111,8 +1114,8 @@ Outcome Walk(Search& search, const State& root) {
       }
       search.SetBest(trial);
     }
-    // The best is a completion of fixed, so fixing its digit keeps a completion.
-    search.Restrict(fixed, cell, Search::DigitsOfCell(search.Best(), cell));
+    // The best is a completion of settled, so fixing its digit keeps a completion.
+    search.Restrict(settled, cell, Search::DigitsOfCell(search.Best(), cell));
   }
   return Outcome::kFound;
 }
@@ -1131,7 +1134,7 @@ constexpr long kStrikeRound = 4;
 constexpr long kStrikeBudget = 1L << 40;
 
 // `root` has been propagated.
-std::optional<State> LeastCompletion(Search& search, State root) {
+std::optional<State> LeastCompletion(Search& search, const State& root) {
   // Every method is complete; the rounds let whichever suits the board finish first, so that a
   // board that is hard for one of them is not left to it alone.
   constexpr Search::Choice kChoices[] = {Search::Choice::kReachThenConflicts,
@@ -1139,6 +1142,10 @@ std::optional<State> LeastCompletion(Search& search, State root) {
   const auto result = [&search]() {
     return search.HaveBest() ? std::optional<State>(search.Best()) : std::nullopt;
   };
+  // The root less what is known to hold no lesser completion than the least: digits refuted at
+  // once, and the cells the walk has settled (see Walk). Every method starts from it.
+  State settled = root;
+  int walkCell = 0;  // the cell where the walk goes on
   int turn = 0;
   for (long round = 1;; round *= 4, turn = (turn + 1) % 2) {
     if (round == kThoroughRound) {
@@ -1146,7 +1153,7 @@ std::optional<State> LeastCompletion(Search& search, State root) {
     }
     if (round == kStrikeRound) {
       search.SetBudget(kStrikeBudget);
-      if (!search.StrikeRefutedDigits(root)) {
+      if (!search.StrikeRefutedDigits(settled)) {
         return std::nullopt;
       }
     }
@@ -1155,8 +1162,8 @@ std::optional<State> LeastCompletion(Search& search, State root) {
     }
     search.SetChoice(kChoices[turn]);
     if (!search.HandedOver()) {
-      // Each round starts again from the root, bounded by the best completion of earlier rounds.
-      State bounded = root;
+      // Each round starts again, bounded by the best completion of earlier rounds.
+      State bounded = settled;
       if (search.HaveBest() && !search.Bound(bounded)) {
         return search.Best();
       }
@@ -1168,7 +1175,7 @@ std::optional<State> LeastCompletion(Search& search, State root) {
     }
 
     // Bounded by the best so far, which branch and bound may just have improved.
-    State flat = root;
+    State flat = settled;
     if (search.HaveBest() && !search.Bound(flat)) {
       return search.Best();
     }
@@ -1180,7 +1187,7 @@ std::optional<State> LeastCompletion(Search& search, State root) {
 
     if (search.HaveBest()) {
       search.SetBudget(kFirstBoundBudget * round);
-      if (Walk(search, root) == Outcome::kFound) {
+      if (Walk(search, settled, walkCell) == Outcome::kFound) {
         return search.Best();
       }
     }
