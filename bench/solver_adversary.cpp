@@ -447,6 +447,10 @@ int main(int argc, char** argv) {
                 rec.worstSeconds * 1e3);
   }
 
+  // The oracle may take long on the worst boards: what is printed so far survives a run stopped
+  // by hand meanwhile.
+  std::fflush(stdout);
+
   // The kept boards, each judged by the oracle.
   std::printf("\n# board, kind, filled cells, nodes (kept boards and each kind's slowest)\n");
   int disagreements = 0;
@@ -469,6 +473,7 @@ int main(int argc, char** argv) {
       disagreements += agree ? 0 : 1;
       std::printf("%s %s %d %ld%s\n", t.c_str(), kinds[i].name.c_str(), Filled(t), r.nodes,
                   agree ? "" : " DISAGREES WITH THE ORACLE");
+      std::fflush(stdout);
       if (!agree) {
         std::fprintf(stderr, "solver: %s\noracle: %s\n", Answer(r).c_str(),
                      judged ? kavelt::board_text::Format(*judged).c_str() : "unsolvable");
