@@ -953,8 +953,8 @@ class Search {
       case Choice::kReachThenConflicts:
         break;
     }
-    const bool byConflicts = looseUnits_ != 0 && failures_ >= kConflictBranchingAfter;
-    return byConflicts ? ConflictBranchCell(s) : BranchCell(s);
+    const long after = looseUnits_ != 0 ? kConflictBranchingAfter : kTightConflictBranchingAfter;
+    return failures_ >= after ? ConflictBranchCell(s) : BranchCell(s);
   }
 
   // Where units are loose (repeated givens, non-digit entries) the rules prune little, and
@@ -964,9 +964,10 @@ class Search {
   // failed often on such a board, the search chooses by conflicts instead: the open cell with the
   // fewest digits per failure of a digit put into it (one more than the failures, so that a cell
   // without any still counts). Its search then stays where the contradiction lies. Where every
-  // unit is tight, reach stays the better rule: switching made the slowest hard puzzles of the
-  // benchmark take about 40 % longer.
+  // unit is tight, the rules prune more and reach serves longer: switching as early there made the
+  // slowest hard puzzles of the benchmark take about 40 % longer.
   static constexpr long kConflictBranchingAfter = 32;
+  static constexpr long kTightConflictBranchingAfter = 64;
 
   int ConflictBranchCell(const State& s) const {
     int cell = -1;
@@ -1086,8 +1087,8 @@ enum class Outcome { kFound, kOutOfBudget };
 
 // The walk (method 3 above): from the best completion so far, the least one. `settled` agrees with
 // the best on every cell before `cell`, and on each of those cells the least completion has the
-// best's digit; it keeps every completion that agrees there, the least one included. A best
-// found later lies between the least completion and the present best, so it agrees on those
+// best's digit; it keeps every completion of the root that agrees there, the least one included. A
+// best found later lies between the least completion and the present best, so it agrees on those
 // cells too: a walk that ran out of budget goes on from where it stopped, and every method can
 // start from `settled`.
 Outcome Walk(Search& search, State& settled, int& cell) {
@@ -1127,7 +1128,7 @@ constexpr long kFirstBoundBudget = 1024;
 constexpr long kFirstFlatBudget = 256;
 // The round from which tight units are matched too (see Search::BeThorough).
 constexpr long kThoroughRound = 16;
-// The round before which the root loses every digit that the rules refute at once (see
+// The round before which the settled state loses every digit that the rules refute at once (see
 // Search::StrikeRefutedDigits). Its nodes are counted but not limited: a pass tries at most 729
 // digits, and another pass follows only one that struck a digit.
 constexpr long kStrikeRound = 4;
@@ -1142,8 +1143,9 @@ std::optional<State> LeastCompletion(Search& search, const State& root) {
   const auto result = [&search]() {
     return search.HaveBest() ? std::optional<State>(search.Best()) : std::nullopt;
   };
-  // The root less what is known to hold no lesser completion than the least: digits refuted at
-  // once, and the cells the walk has settled (see Walk). Every method starts from it.
+  // The root less what cannot hold the least completion: digits refuted at once, and on the cells
+  // the walk has settled, every digit but the least completion's (see Walk). Every method starts
+  // from it.
   State settled = root;
   int walkCell = 0;  // the cell where the walk goes on
   int turn = 0;
