@@ -356,12 +356,13 @@ class Search {
     }
   }
 
-  // Strikes from s every digit of an open cell whose placement the rules refute at once, until
-  // none is left to strike. False: s has no completion. Costs a node per digit tried, so it is
-  // kept for boards that have already outlasted a round.
-  bool StrikeRefutedDigits(State& s) {
-    for (bool struck = true; struck;) {
-      struck = false;
+  // Strikes from s every digit of an open cell whose placement the rules refute at once: one pass
+  // over the open cells, or with `untilNoneLeft` passes until one strikes nothing. False: s has no
+  // completion. Costs a node per digit tried, so it is kept for boards that have already
+  // outlasted a round.
+  bool StrikeRefutedDigits(State& s, bool untilNoneLeft) {
+    for (bool again = true; again;) {
+      bool struck = false;
       for (int b = 0; b < kBands; ++b) {
         for (Word m = s.open[b]; m != 0; m &= m - 1) {
           const int p = std::countr_zero(m);
@@ -382,6 +383,7 @@ class Search {
           }
         }
       }
+      again = struck && untilNoneLeft;
     }
     return true;
   }
@@ -1090,8 +1092,11 @@ enum class Outcome { kFound, kOutOfBudget };
 // best's digit; it keeps every completion of the root that agrees there, the least one included. A
 // best found later lies between the least completion and the present best, so it agrees on those
 // cells too: a walk that ran out of budget goes on from where it stopped, and every method can
-// start from `settled`.
-Outcome Walk(Search& search, State& settled, int& cell) {
+// start from `settled`. With `strike`, each question first strikes the digits that the rules refute
+// at once, in one pass over the open cells (Search::StrikeRefutedDigits): on boards whose loose
+// units give the rules little to work with, that often settles a question that a search would
+// answer only after a long proof. (Passes until none is left cost more than they save here.)
+Outcome Walk(Search& search, State& settled, int& cell, bool strike) {
   for (; cell < kCells; ++cell) {
     if ((settled.open[cell / 27] & (Word{1} << (cell % 27))) == 0) {
       continue;
@@ -1103,7 +1108,8 @@ Outcome Walk(Search& search, State& settled, int& cell) {
         break;
       }
       State trial = settled;
-      if (!search.Restrict(trial, cell, smaller)) {
+      if (!search.Restrict(trial, cell, smaller) ||
+          (strike && !search.StrikeRefutedDigits(trial, false))) {
         break;
       }
       const bool found = search.FindCompletion(trial);
@@ -1155,7 +1161,7 @@ std::optional<State> LeastCompletion(Search& search, const State& root) {
     }
     if (round == kStrikeRound) {
       search.SetBudget(kStrikeBudget);
-      if (!search.StrikeRefutedDigits(settled)) {
+      if (!search.StrikeRefutedDigits(settled, true)) {
         return std::nullopt;
       }
     }
@@ -1189,7 +1195,7 @@ std::optional<State> LeastCompletion(Search& search, const State& root) {
 
     if (search.HaveBest()) {
       search.SetBudget(kFirstBoundBudget * round);
-      if (Walk(search, settled, walkCell) == Outcome::kFound) {
+      if (Walk(search, settled, walkCell, round >= kStrikeRound) == Outcome::kFound) {
         return search.Best();
       }
     }
