@@ -266,9 +266,10 @@ class Search {
 
   // Branch and bound: depth-first from cells chosen by the rule of choice, keeping the least
   // completion found so far (best) and cutting every state that cannot hold a lesser one (see
-  // Bound). `s` has been propagated and bounded. It stops when the budget runs out or when the
-  // completions found, over all calls, reach kCompletionsBeforeHandOver; see HandedOver.
-  void BranchAndBound(State& s) {
+  // Bound). `s` has been propagated and bounded, `level` choices below where the search started.
+  // It stops when the budget runs out or when the completions found, over all calls, reach
+  // kCompletionsBeforeHandOver; see HandedOver.
+  void BranchAndBound(State& s, int level = 0) {
     const int cell = ChooseCell(s);
     if (cell < 0) {
       SetBest(s);
@@ -282,11 +283,12 @@ class Search {
       }
       const long bestBefore = completionsFound_;
       State next = s;
-      if (!Restrict(next, cell, digit) || (HaveBest() && !Bound(next))) {
+      if (!Restrict(next, cell, digit) || (HaveBest() && !Bound(next)) ||
+          (level < probedBoundLevels_ && !StrikeRefutedDigits(next, false))) {
         NoteFailure(cell);
         continue;
       }
-      BranchAndBound(next);
+      BranchAndBound(next, level + 1);
       if (OutOfBudget() || HandedOver()) {
         return;
       }
@@ -388,6 +390,19 @@ class Search {
     return true;
   }
 
+  // From now on, the states of the first `boundLevels` levels of choices of branch and bound, and
+  // of the first `findLevels` of FindCompletion, strike their refuted digits in one pass (see
+  // StrikeRefutedDigits). Where loose units give the rules little to work with, a contradiction
+  // that shows only one placement further is then found once near the top of the search, instead
+  // of again under every choice made below: on the adversary's worst boards this took the search
+  // from millions of nodes to thousands. It costs about a node per digit of every open cell at
+  // those levels, so it is kept for boards that have outlasted a round.
+  void ProbeNearTheTop(int boundLevels, int findLevels) {
+    probedBoundLevels_ = boundLevels;
+    probedFindLevels_ = findLevels;
+  }
+  bool Probes() const { return probedFindLevels_ > 0; }
+
   // Failures count for less as rounds go by, so that the choice by conflicts follows where the
   // search fails now rather than where it failed long ago.
   void AgeFailures() {
@@ -397,9 +412,9 @@ class Search {
     failures_ /= 2;
   }
 
-  // Any completion of s, searched from cells chosen by the rule of choice; s holds it when found.
-  // Check OutOfBudget afterwards.
-  bool FindCompletion(State& s) {
+  // Any completion of s, searched from cells chosen by the rule of choice; s holds it when found,
+  // `level` choices below where the search started. Check OutOfBudget afterwards.
+  bool FindCompletion(State& s, int level = 0) {
     const int cell = ChooseCell(s);
     if (cell < 0) {
       return true;
@@ -409,8 +424,9 @@ class Search {
         return false;
       }
       State next = s;
-      if (Restrict(next, cell, todo & -todo)) {
-        if (FindCompletion(next)) {
+      if (Restrict(next, cell, todo & -todo) &&
+          (level >= probedFindLevels_ || StrikeRefutedDigits(next, false))) {
+        if (FindCompletion(next, level + 1)) {
           s = next;
           return true;
         }
@@ -1056,7 +1072,9 @@ class Search {
   std::array<Word, kBands> looseCells_{};  // the cells of loose units
   bool allStacksTight_ = false;
   Choice choice_ = Choice::kReachThenConflicts;
-  bool thorough_ = false;  // tight units are matched as well
+  bool thorough_ = false;      // tight units are matched as well
+  int probedBoundLevels_ = 0;  // see ProbeNearTheTop
+  int probedFindLevels_ = 0;
   struct UnitDigits {
     int n = -1;
     std::array<unsigned, kDigits> digits{};
@@ -1092,11 +1110,10 @@ enum class Outcome { kFound, kOutOfBudget };
 // best's digit; it keeps every completion of the root that agrees there, the least one included. A
 // best found later lies between the least completion and the present best, so it agrees on those
 // cells too: a walk that ran out of budget goes on from where it stopped, and every method can
-// start from `settled`. With `strike`, each question first strikes the digits that the rules refute
-// at once, in one pass over the open cells (Search::StrikeRefutedDigits): on boards whose loose
-// units give the rules little to work with, that often settles a question that a search would
-// answer only after a long proof. (Passes until none is left cost more than they save here.)
-Outcome Walk(Search& search, State& settled, int& cell, bool strike) {
+// start from `settled`. Once the search probes near the top (Search::ProbeNearTheTop), each
+// question first strikes its refuted digits as well, in one pass; that often settles at once a
+// question that a search would answer only after a long proof.
+Outcome Walk(Search& search, State& settled, int& cell) {
   for (; cell < kCells; ++cell) {
     if ((settled.open[cell / 27] & (Word{1} << (cell % 27))) == 0) {
       continue;
@@ -1109,7 +1126,7 @@ Outcome Walk(Search& search, State& settled, int& cell, bool strike) {
       }
       State trial = settled;
       if (!search.Restrict(trial, cell, smaller) ||
-          (strike && !search.StrikeRefutedDigits(trial, false))) {
+          (search.Probes() && !search.StrikeRefutedDigits(trial, false))) {
         break;
       }
       const bool found = search.FindCompletion(trial);
@@ -1138,6 +1155,11 @@ constexpr long kThoroughRound = 16;
 // Search::StrikeRefutedDigits). Its nodes are counted but not limited: a pass tries at most 729
 // digits, and another pass follows only one that struck a digit.
 constexpr long kStrikeRound = 4;
+// From the same round, how many levels of choices near the top of branch and bound and of the
+// walk's searches strike their refuted digits (see Search::ProbeNearTheTop). Deeper probing cost
+// more nodes than it saved on the adversary's boards, and so did probing from the first round.
+constexpr int kProbedBoundLevels = 4;
+constexpr int kProbedFindLevels = 2;
 constexpr long kStrikeBudget = 1L << 40;
 
 // `root` has been propagated.
@@ -1164,6 +1186,7 @@ std::optional<State> LeastCompletion(Search& search, const State& root) {
       if (!search.StrikeRefutedDigits(settled, true)) {
         return std::nullopt;
       }
+      search.ProbeNearTheTop(kProbedBoundLevels, kProbedFindLevels);
     }
     if (round > 1) {
       search.AgeFailures();
@@ -1195,7 +1218,7 @@ std::optional<State> LeastCompletion(Search& search, const State& root) {
 
     if (search.HaveBest()) {
       search.SetBudget(kFirstBoundBudget * round);
-      if (Walk(search, settled, walkCell, round >= kStrikeRound) == Outcome::kFound) {
+      if (Walk(search, settled, walkCell) == Outcome::kFound) {
         return search.Best();
       }
     }

@@ -20,10 +20,10 @@
 namespace kavelt {
 namespace {
 
-// Generous bound on the states one solve may try: the hardest bounded board needs about 6,300.
-// A solver that lost a pruning rule or its choice by conflicts runs into hundreds of thousands
-// (seconds) on these boards.
-constexpr long kNodeBound = 10000;
+// Generous bound on the states one solve may try: the hardest board needs about 27,000. A solver
+// that lost a pruning rule, its choice by conflicts or its probing near the top of the search runs
+// into hundreds of thousands or millions (seconds) on these boards.
+constexpr long kNodeBound = 40000;
 
 struct Listed {
   std::string board;
