@@ -59,8 +59,11 @@ namespace kavelt {
 //     asked again, else the cell keeps its digit. The best at the end is the least completion.
 // The methods run in rounds on node budgets that grow fourfold, so that a board which is hard for
 // one of them costs little more than the method that suits it; the rule of choice of method 1
-// changes from round to round for the same reason. Boards with at most a dozen entries first
-// try the plain search itself, without reasoning, on a small budget (solver_sparse.h).
+// changes from round to round for the same reason. A board that outlasts the first rounds is
+// probed: from then on the states near the top of the searches strike every digit whose placement
+// the rules refute at once, which on boards with loose units finds once what the search below
+// would otherwise prove again under every choice. Boards with at most a dozen entries first try
+// the plain search itself, without reasoning, on a small budget (solver_sparse.h).
 namespace {
 
 using namespace solver_tables;
