@@ -380,6 +380,7 @@ class Search {
             if (Restrict(trial, 27 * b + p, 1U << d)) {
               continue;
             }
+            NoteFailure(27 * b + p);  // for the choice by conflicts, as any other failed digit
             s.where[b][d] &= ~bit;
             if (!Propagate(s, Mark(d, b))) {
               return false;
@@ -1092,7 +1093,8 @@ class Search {
   std::array<std::array<Word, kDigits>, kBands> bestAt_{};
   std::array<std::array<Word, kDigits>, kBands> belowBest_{};
   std::array<std::array<Word, kDigits>, kBands> aboveBest_{};
-  // Per cell: digits put into it that failed at once, by the rules or by the bound.
+  // Per cell: digits put into it that failed at once, by the rules or by the bound, or that a
+  // probe struck.
   std::array<long, kCells> failuresAt_{};
   long failures_ = 0;  // all of those
   long budget_ = 0;
