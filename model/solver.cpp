@@ -1160,12 +1160,12 @@ constexpr long kThoroughRound = 16;
 // Search::StrikeRefutedDigits). Its nodes are counted but not limited: a pass tries at most 729
 // digits, and another pass follows only one that struck a digit.
 constexpr long kStrikeRound = 4;
+constexpr long kStrikeBudget = 1L << 40;
 // From the same round, how many levels of choices near the top of branch and bound and of the
 // walk's searches strike their refuted digits (see Search::ProbeNearTheTop). Deeper probing cost
 // more nodes than it saved on the adversary's boards, and so did probing from the first round.
 constexpr int kProbedBoundLevels = 4;
 constexpr int kProbedFindLevels = 2;
-constexpr long kStrikeBudget = 1L << 40;
 
 // `root` has been propagated.
 std::optional<State> LeastCompletion(Search& search, const State& root) {
