@@ -1,6 +1,7 @@
 #include "model/solver.h"
 
 #include "model/digits.h"
+#include "model/solver_clauses.h"
 #include "model/solver_sparse.h"
 #include "model/solver_tables.h"
 
@@ -57,6 +58,12 @@ namespace kavelt {
 //     (by a search as in method 1, without bound) for a completion that agrees on the cells
 //     before and has a smaller digit here; if one exists it becomes the best and the question is
 //     asked again, else the cell keeps its digit. The best at the end is the least completion.
+//  4. A walk like method 3, asking for the digits below the best's one at a time, answered by a
+//     search that learns a clause from every conflict (solver_clauses.h). Where
+//     loose units leave the rules above little to prune, the other methods prove a contradiction
+//     again under every choice made above it, at times millions of nodes; this one learns it once.
+//     Each of its steps costs more, and it lacks the counting and matching of loose units, so it
+//     takes the last turn of each round.
 // The methods run in rounds on node budgets that grow fourfold, so that a board which is hard for
 // one of them costs little more than the method that suits it; the rule of choice of method 1
 // changes from round to round for the same reason. A board that outlasts the first rounds is
@@ -239,8 +246,9 @@ class Search {
   // two digits.)
   enum class Choice { kReachThenConflicts, kConflicts };
   void SetChoice(Choice choice) { choice_ = choice; }
-  // The states tried so far, over all budgets.
+  // The states tried so far, over all budgets, and the work of other methods charged to them.
   long Spent() const { return spent_ + budgetGiven_ - budget_; }
+  void Charge(long nodes) { spent_ += nodes; }
 
   // Depth-first in flat order, digits ascending. 1: found (s holds it), 0: none, -1: out of
   // budget.
@@ -1167,6 +1175,100 @@ constexpr long kStrikeBudget = 1L << 40;
 constexpr int kProbedBoundLevels = 4;
 constexpr int kProbedFindLevels = 2;
 
+// The walk by clause learning (solver_clauses.h) takes the last turn of every round, on budgets of
+// decisions and conflicts that grow fourfold from this many. Its steps cost more than the nodes of
+// the other methods; of the budgets tried (1024 to 16384, from the first round or the fourth, first
+// or last in the round) this one settled the adversary's boards soonest. Boards that the others
+// settle in the first round, the puzzles of every set among them, never set it up.
+constexpr long kFirstClauseBudget = 4096;
+
+// The open cells of `settled` and their digits. A unit with as many open cells as digits it lacks
+// (a tight unit) must take all of those.
+solver_clauses::Problem ClauseProblemOf(const State& settled) {
+  solver_clauses::Problem problem;
+  for (int cell = 0; cell < kCells; ++cell) {
+    if ((settled.open[cell / 27] & (Word{1} << (cell % 27))) != 0) {
+      problem.digits[cell] = Search::DigitsOfCell(settled, cell);
+    }
+  }
+  for (int u = 0; u < 27; ++u) {
+    unsigned lacking = 0;
+    for (int d = 0; d < kDigits; ++d) {
+      lacking |= ((settled.solved[d] >> u) & 1U) == 0 ? 1U << d : 0U;
+    }
+    const int open = CountBits(settled.open[0] & kUnitCells[u][0]) +
+                     CountBits(settled.open[1] & kUnitCells[u][1]) +
+                     CountBits(settled.open[2] & kUnitCells[u][2]);
+    problem.mustTake[u] = open == std::popcount(lacking) ? lacking : 0U;
+  }
+  return problem;
+}
+
+// A completion of the problem, which `settled` has become since; its digits on the problem's
+// open cells.
+solver_clauses::Completion CompletionOf(const solver_clauses::Problem& problem,
+                                        const State& completion) {
+  solver_clauses::Completion digits;
+  digits.fill(-1);
+  for (int cell = 0; cell < kCells; ++cell) {
+    if (problem.digits[cell] != 0) {
+      digits[cell] =
+          static_cast<std::int8_t>(std::countr_zero(Search::DigitsOfCell(completion, cell)));
+    }
+  }
+  return digits;
+}
+
+// `settled` with the digits of a completion of its problem in its open cells.
+State StateOf(const State& settled, const solver_clauses::Completion& completion) {
+  State result = settled;
+  for (int cell = 0; cell < kCells; ++cell) {
+    if (completion[cell] >= 0) {
+      const Word bit = Word{1} << (cell % 27);
+      for (Word& w : result.where[cell / 27]) {
+        w &= ~bit;
+      }
+      result.where[cell / 27][completion[cell]] |= bit;
+    }
+  }
+  return result;
+}
+
+// The walk by clause learning, in turns between the other methods. It starts from `settled` as it
+// is at its first turn; what the other methods find later only narrows that down (see Walk), so
+// the bests they find are completions of its problem, and its bests are theirs.
+class ClauseTurns {
+ public:
+  // One turn of at most `budget` decisions and conflicts. kFound: the walk has ended, and `least`
+  // holds the least completion, or none when there is none.
+  Outcome Take(Search& search, const State& settled, long budget, std::optional<State>& least) {
+    if (!walk_) {
+      problem_ = ClauseProblemOf(settled);
+      walk_.emplace(problem_);
+    }
+    if (search.HaveBest()) {
+      walk_->Offer(CompletionOf(problem_, search.Best()));
+    }
+    const long before = walk_->Work();
+    const bool ended = walk_->Advance(budget);
+    search.Charge(walk_->Work() - before);
+    const std::optional<solver_clauses::Completion>& found = walk_->Best();
+    if (ended) {
+      least = found ? std::optional<State>(StateOf(settled, *found)) : std::nullopt;
+      return Outcome::kFound;
+    }
+    if (found && (!search.HaveBest() ||
+                  solver_clauses::Lesser(*found, CompletionOf(problem_, search.Best())))) {
+      search.SetBest(StateOf(settled, *found));
+    }
+    return Outcome::kOutOfBudget;
+  }
+
+ private:
+  solver_clauses::Problem problem_;
+  std::optional<solver_clauses::LeastCompletionWalk> walk_;
+};
+
 // `root` has been propagated.
 std::optional<State> LeastCompletion(Search& search, const State& root) {
   // Every method is complete; the rounds let whichever suits the board finish first, so that a
@@ -1182,6 +1284,7 @@ std::optional<State> LeastCompletion(Search& search, const State& root) {
   State settled = root;
   int walkCell = 0;  // the cell where the walk goes on
   int turn = 0;
+  ClauseTurns clauses;
   for (long round = 1;; round *= 4, turn = (turn + 1) % 2) {
     if (round == kThoroughRound) {
       search.BeThorough();
@@ -1226,6 +1329,11 @@ std::optional<State> LeastCompletion(Search& search, const State& root) {
       if (Walk(search, settled, walkCell) == Outcome::kFound) {
         return search.Best();
       }
+    }
+
+    std::optional<State> least;
+    if (clauses.Take(search, settled, kFirstClauseBudget * round, least) == Outcome::kFound) {
+      return least;
     }
   }
 }

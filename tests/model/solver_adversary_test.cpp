@@ -5,14 +5,13 @@
 
 #include <algorithm>
 #include <array>
-#include <fstream>
 #include <optional>
 #include <random>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "model/solver.h"
+#include "tests/model/adversary_list.h"
 #include "tests/support/board_text.h"
 #include "tests/support/completion_oracle.h"
 #include "tests/support/reference_solver.h"
@@ -20,37 +19,12 @@
 namespace kavelt {
 namespace {
 
-// Generous bound on the states one solve may try: the hardest board needs about 27,000. A solver
-// that lost a pruning rule, its choice by conflicts or its probing near the top of the search runs
-// into hundreds of thousands or millions (seconds) on these boards.
-constexpr long kNodeBound = 40000;
+// Generous bound on the states one solve may try, steps of its clause learning included: the
+// hardest board needs about 61,000. A solver that lost its walk by clause learning runs into
+// millions of nodes (tens of seconds) on these boards.
+constexpr long kNodeBound = 100000;
 
-struct Listed {
-  std::string board;
-  std::string kind;
-  std::string answer;  // the oracle's: 81 characters, or "unsolvable"
-  bool judgeLive;      // the oracle is quick on it, so the test asks it again
-  bool unbounded;      // the solver still needs over kNodeBound nodes: listed, not solved here
-};
-
-std::vector<Listed> ReadList() {
-  std::vector<Listed> list;
-  std::ifstream in(KAVELT_ADVERSARY_BOARDS);
-  std::string line;
-  while (std::getline(in, line)) {
-    if (line.empty() || line[0] == '#') {
-      continue;
-    }
-    std::istringstream fields(line);
-    Listed l;
-    std::string live;
-    fields >> l.board >> l.kind >> l.answer >> live;
-    l.judgeLive = live == "live";
-    l.unbounded = live == "unbounded" || live == "slow";
-    list.push_back(l);
-  }
-  return list;
-}
+using adversary_list::Listed;
 
 std::string Answer(bool solved, const TextBoard& bd) {
   return solved ? board_text::Format(bd) : "unsolvable";
@@ -78,7 +52,7 @@ bool PlacementsLegal(const TextBoard& start, const TextBoard& done) {
 }
 
 TEST(AdversaryBoardsTest, SolverGivesTheOraclesAnswerWithLittleWork) {
-  const std::vector<Listed> list = ReadList();
+  const std::vector<Listed> list = adversary_list::Read();
   ASSERT_GE(list.size(), 15U) << "missing " << KAVELT_ADVERSARY_BOARDS;
   int live = 0;
   int solvedHere = 0;

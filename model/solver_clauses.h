@@ -1,0 +1,66 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <optional>
+
+namespace kavelt::solver_clauses {
+
+// A board reduced to its open cells: per cell (flat order, cell 9 * i + j is bd[i][j]) the
+// digits it may still take, bit d for digit d + 1, and 0 for a cell that is not open. An open
+// cell takes a digit different from every open peer's; the digits of the filled cells are already
+// struck from their peers. In unit u (units as in solver_tables.h) every digit of mustTake[u]
+// goes into one of its open cells.
+struct Problem {
+  std::array<unsigned, 81> digits{};
+  std::array<unsigned, 27> mustTake{};
+};
+
+// Per cell: the digit (0..8 for 1..9) of an open cell in a completion, -1 for a cell that is not
+// open.
+using Completion = std::array<std::int8_t, 81>;
+
+// Whether a comes before b in flat order, digit by digit.
+bool Lesser(const Completion& a, const Completion& b);
+
+class ClauseSearch;
+
+// The least completion of a problem by a search that learns a clause from every conflict (the
+// method of SAT solvers), in steps on budgets. It finds some completion, the best so far, then
+// walks the open cells in flat order: on each, the digits below the best's one at a time, asking
+// for a completion that agrees on the cells before and has that digit there. The first digit with
+// one is the least completion's (that completion becomes the best); if none has, the best's digit
+// is. Every question is answered by the same search, which keeps what it has learnt.
+// The solver's other methods prove a contradiction again under every choice made above it; this
+// one learns it once, which keeps its work small on boards where their reasoning finds little to
+// prune (loose units), though each of its steps costs more.
+class LeastCompletionWalk {
+ public:
+  explicit LeastCompletionWalk(const Problem& problem);
+  ~LeastCompletionWalk();
+  LeastCompletionWalk(const LeastCompletionWalk&) = delete;
+  LeastCompletionWalk& operator=(const LeastCompletionWalk&) = delete;
+
+  // A completion of the problem found elsewhere: it becomes the best if it is lesser.
+  void Offer(const Completion& completion);
+  // Goes on for at most `budget` decisions and conflicts. True when the walk has ended; Best()
+  // is then the least completion, or none when there is none.
+  bool Advance(long budget);
+  const std::optional<Completion>& Best() const { return best_; }
+  // Decisions and conflicts so far.
+  long Work() const;
+
+ private:
+  Completion Model() const;
+
+  Problem problem_;
+  std::array<std::array<int, 9>, 81> variable_{};  // per cell and digit, or -1
+  std::unique_ptr<ClauseSearch> search_;
+  std::optional<Completion> best_;
+  int cell_ = 0;              // where the walk goes on
+  unsigned refutedHere_ = 0;  // the digits of that cell refuted so far
+  bool ended_ = false;
+};
+
+}  // namespace kavelt::solver_clauses

@@ -1,0 +1,133 @@
+// The walk by clause learning on its own: on the adversary's boards, whole and in small steps,
+// and from a completion found elsewhere.
+
+#include <gtest/gtest.h>
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "model/solver.h"
+#include "model/solver_clauses.h"
+#include "tests/model/adversary_list.h"
+#include "tests/support/board_text.h"
+
+namespace kavelt {
+namespace {
+
+using solver_clauses::Completion;
+using solver_clauses::LeastCompletionWalk;
+using solver_clauses::Problem;
+
+// The problem of a board as the solver poses it before any reasoning: an empty cell may take every
+// digit that no peer's given digit equals, and a unit whose entries are distinct digits must take
+// every digit it lacks.
+Problem ProblemOf(const TextBoard& bd) {
+  const auto digitAt = [&bd](int cell) {
+    const std::string& e = bd[cell / 9][cell % 9];
+    return e.size() == 1 && e[0] >= '1' && e[0] <= '9' ? e[0] - '1' : -1;
+  };
+  const auto unitsOf = [](int cell) {
+    const int r = cell / 9;
+    const int c = cell % 9;
+    return (1U << r) | (1U << (9 + c)) | (1U << (18 + 3 * (r / 3) + c / 3));
+  };
+  Problem problem;
+  std::vector<unsigned> held(27, 0);
+  std::vector<int> filled(27, 0);
+  std::vector<bool> distinct(27, true);
+  for (int cell = 0; cell < 81; ++cell) {
+    if (bd[cell / 9][cell % 9].empty()) {
+      continue;
+    }
+    const int d = digitAt(cell);
+    for (int u = 0; u < 27; ++u) {
+      if (((unitsOf(cell) >> u) & 1U) != 0) {
+        ++filled[u];
+        distinct[u] = distinct[u] && d >= 0 && ((held[u] >> d) & 1U) == 0;
+        held[u] |= d >= 0 ? 1U << d : 0U;
+      }
+    }
+  }
+  for (int cell = 0; cell < 81; ++cell) {
+    if (bd[cell / 9][cell % 9].empty()) {
+      unsigned seen = 0;
+      for (int u = 0; u < 27; ++u) {
+        seen |= ((unitsOf(cell) >> u) & 1U) != 0 ? held[u] : 0U;
+      }
+      problem.digits[cell] = 0x1FFU & ~seen;
+    }
+  }
+  for (int u = 0; u < 27; ++u) {
+    problem.mustTake[u] = distinct[u] ? 0x1FFU & ~held[u] : 0U;
+  }
+  return problem;
+}
+
+// The board with the completion's digits in its empty cells, as text, or "unsolvable".
+std::string AnswerOf(TextBoard bd, const std::optional<Completion>& completion) {
+  if (!completion) {
+    return "unsolvable";
+  }
+  for (int cell = 0; cell < 81; ++cell) {
+    if ((*completion)[cell] >= 0) {
+      bd[cell / 9][cell % 9].assign(1, static_cast<char>('1' + (*completion)[cell]));
+    }
+  }
+  return board_text::Format(bd);
+}
+
+// Every listed board, by the walk alone: in one go, and in steps so small that it must resume
+// most of its questions.
+TEST(LeastCompletionWalkTest, GivesTheOraclesAnswerOnTheAdversarysBoards) {
+  const std::vector<adversary_list::Listed> list = adversary_list::Read();
+  ASSERT_GE(list.size(), 15U) << "missing " << KAVELT_ADVERSARY_BOARDS;
+  std::size_t resumed = 0;  // boards that took more than one step
+  for (const adversary_list::Listed& l : list) {
+    SCOPED_TRACE(l.board + " " + l.kind);
+    const std::optional<TextBoard> bd = board_text::ParseWithOthers(l.board);
+    ASSERT_TRUE(bd.has_value());
+    const Problem problem = ProblemOf(*bd);
+
+    LeastCompletionWalk whole(problem);
+    ASSERT_TRUE(whole.Advance(1L << 40));
+    EXPECT_EQ(AnswerOf(*bd, whole.Best()), l.answer);
+
+    LeastCompletionWalk inSteps(problem);
+    if (!inSteps.Advance(50)) {
+      ++resumed;
+      while (!inSteps.Advance(50)) {
+      }
+    }
+    EXPECT_EQ(AnswerOf(*bd, inSteps.Best()), l.answer);
+  }
+  EXPECT_GE(resumed, list.size() / 2);
+}
+
+// On the empty board every grid is a completion. Offered a greater one, the walk still ends at
+// the least, which the solver gives; offered one after it has found a lesser, it keeps its own.
+TEST(LeastCompletionWalkTest, StartsFromACompletionFoundElsewhere) {
+  TextBoard empty;
+  TextBoard least = empty;
+  ASSERT_TRUE(SolveSudoku(least));
+  const Problem problem = ProblemOf(empty);
+  Completion leastDigits;
+  Completion reversed;  // the least with every digit d replaced by 10 - d: a greater grid
+  for (int cell = 0; cell < 81; ++cell) {
+    leastDigits[cell] = static_cast<std::int8_t>(least[cell / 9][cell % 9][0] - '1');
+    reversed[cell] = static_cast<std::int8_t>(8 - leastDigits[cell]);
+  }
+  ASSERT_TRUE(solver_clauses::Lesser(leastDigits, reversed));
+
+  LeastCompletionWalk walk(problem);
+  walk.Offer(reversed);
+  EXPECT_EQ(walk.Best(), reversed);
+  ASSERT_TRUE(walk.Advance(1L << 40));
+  EXPECT_EQ(walk.Best(), leastDigits);
+  walk.Offer(reversed);
+  EXPECT_EQ(walk.Best(), leastDigits);
+}
+
+}  // namespace
+}  // namespace kavelt
