@@ -1196,16 +1196,15 @@ solver_clauses::Problem ClauseProblemOf(const State& settled) {
     for (int d = 0; d < kDigits; ++d) {
       lacking |= ((settled.solved[d] >> u) & 1U) == 0 ? 1U << d : 0U;
     }
-    const int open = CountBits(settled.open[0] & kUnitCells[u][0]) +
-                     CountBits(settled.open[1] & kUnitCells[u][1]) +
-                     CountBits(settled.open[2] & kUnitCells[u][2]);
+    const int open = std::popcount(settled.open[0] & kUnitCells[u][0]) +
+                     std::popcount(settled.open[1] & kUnitCells[u][1]) +
+                     std::popcount(settled.open[2] & kUnitCells[u][2]);
     problem.mustTake[u] = open == std::popcount(lacking) ? lacking : 0U;
   }
   return problem;
 }
 
-// A completion of the problem, which `settled` has become since; its digits on the problem's
-// open cells.
+// The digits of a completion (a state whose cells all hold one digit) on the problem's open cells.
 solver_clauses::Completion CompletionOf(const solver_clauses::Problem& problem,
                                         const State& completion) {
   solver_clauses::Completion digits;
@@ -1219,7 +1218,8 @@ solver_clauses::Completion CompletionOf(const solver_clauses::Problem& problem,
   return digits;
 }
 
-// `settled` with the digits of a completion of its problem in its open cells.
+// `settled` with the digits of a completion of its problem in its open cells. Only the cells'
+// digits (`where`) are set, which is all that is read from a completion.
 State StateOf(const State& settled, const solver_clauses::Completion& completion) {
   State result = settled;
   for (int cell = 0; cell < kCells; ++cell) {
@@ -1234,20 +1234,25 @@ State StateOf(const State& settled, const solver_clauses::Completion& completion
   return result;
 }
 
-// The walk by clause learning, in turns between the other methods. It starts from `settled` as it
-// is at its first turn; what the other methods find later only narrows that down (see Walk), so
-// the bests they find are completions of its problem, and its bests are theirs.
+// The walk by clause learning, in turns between the other methods, which share their bests with it
+// both ways. Its problem is `settled` as it is at its first turn. `settled` changes later only by
+// losing digits that no completion has and completions that disagree with the least one (see
+// Walk), so the others' completions are completions of that problem; and a completion of it that
+// is lesser than their best agrees with the cells that `settled` has fixed since, so it is a
+// completion of `settled` as well.
 class ClauseTurns {
  public:
-  // One turn of at most `budget` decisions and conflicts. kFound: the walk has ended, and `least`
-  // holds the least completion, or none when there is none.
+  // One turn of at most `budget` steps of the clause learning. kFound: the walk has ended, and
+  // `least` holds the least completion, or none when there is none.
   Outcome Take(Search& search, const State& settled, long budget, std::optional<State>& least) {
     if (!walk_) {
       problem_ = ClauseProblemOf(settled);
       walk_.emplace(problem_);
     }
+    std::optional<solver_clauses::Completion> theirs;
     if (search.HaveBest()) {
-      walk_->Offer(CompletionOf(problem_, search.Best()));
+      theirs = CompletionOf(problem_, search.Best());
+      walk_->Offer(*theirs);
     }
     const long before = walk_->Work();
     const bool ended = walk_->Advance(budget);
@@ -1257,8 +1262,7 @@ class ClauseTurns {
       least = found ? std::optional<State>(StateOf(settled, *found)) : std::nullopt;
       return Outcome::kFound;
     }
-    if (found && (!search.HaveBest() ||
-                  solver_clauses::Lesser(*found, CompletionOf(problem_, search.Best())))) {
+    if (found && (!theirs || solver_clauses::Lesser(*found, *theirs))) {
       search.SetBest(StateOf(settled, *found));
     }
     return Outcome::kOutOfBudget;

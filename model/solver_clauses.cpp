@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cassert>
 #include <cstddef>
 #include <memory>
 #include <utility>
@@ -143,7 +144,7 @@ class ClauseSearch {
   // The value a variable is tried with first.
   void Prefer(int v, bool value) { phase_[v] = value; }
 
-  // Decisions and conflicts so far.
+  // Steps of Solve so far: each a decision, a conflict, or the step that answers.
   long Work() const { return steps_; }
 
  private:
@@ -158,6 +159,8 @@ class ClauseSearch {
   static constexpr double kActivityDecay = 0.95;
   static constexpr int kHeader = 2;      // size and levels, before the literals of a clause
   static constexpr int kKeptLevels = 2;  // learnt clauses spanning at most this many stay
+  // Learnt clauses are pruned at the first restart after this many have been learnt, a number
+  // that grows by kReduceGrowth after each pruning.
   static constexpr long kFirstReduce = 2000;
   static constexpr long kReduceGrowth = 300;
 
@@ -182,7 +185,7 @@ class ClauseSearch {
 
   // Clauses of two literals become implications; longer ones are stored as their size and their
   // number of levels (0 for the problem's own clauses) followed by their literals, and watched on
-  // their first two.
+  // their first two. Returns the clause as the reason of its first literal.
   int Attach(const std::vector<Lit>& lits, int levels) {
     if (lits.size() == 2) {
       implied_[lits[0]].push_back(lits[1]);
@@ -200,8 +203,9 @@ class ClauseSearch {
 
   // Learnt clauses slow propagation down as they pile up. At level 0, where no clause is the
   // reason of a literal that matters, this keeps the learnt clauses whose literals span few levels
-  // (the measure of usefulness of glucose-style solvers), and half of the others, those spanning
-  // fewest; it then stores the clauses afresh and watches them again.
+  // (the measure of usefulness of glucose-style solvers) and, of the others, those that span fewer
+  // levels than their median (at most half of them); it then stores the clauses afresh and
+  // watches them again.
   void ReduceLearnt() {
     std::vector<int> spans;
     for (std::size_t at = 0; at < clauses_.size(); at += kHeader + clauses_[at]) {
@@ -313,7 +317,7 @@ class ClauseSearch {
     int pending = 0;  // literals of the present level still to resolve
     Lit resolved = -1;
     std::size_t index = trail_.size();
-    std::vector<Lit>& lits = conflict_;
+    std::vector<Lit>& lits = conflict_;  // the conflict first, then the reason of each resolved
     for (;;) {
       for (Lit l : lits) {
         const int v = VariableOf(l);
@@ -535,7 +539,7 @@ class ClauseSearch {
   std::vector<int> level_;
   std::vector<int> reason_;
   std::vector<bool> phase_;  // per variable: the value it had last
-  std::vector<bool> seen_;   // scratch of Analyse
+  std::vector<bool> seen_;   // scratch of Analyse and Redundant, all false between conflicts
   std::vector<double> activity_;
   std::vector<int> heapIndex_;  // -1: not in the heap
   std::vector<int> heap_;
@@ -567,16 +571,8 @@ class ClauseSearch {
   long steps_ = 0;
 };
 
-namespace {
-
-bool ArePeers(int a, int b) {
-  return a / 9 == b / 9 || a % 9 == b % 9 || (a / 27 == b / 27 && a % 9 / 3 == b % 9 / 3);
-}
-
-}  // namespace
-
 bool Lesser(const Completion& a, const Completion& b) {
-  for (int cell = 0; cell < solver_tables::kCells; ++cell) {
+  for (int cell = 0; cell < kCells; ++cell) {
     if (a[cell] != b[cell]) {
       return a[cell] < b[cell];
     }
@@ -611,7 +607,7 @@ LeastCompletionWalk::LeastCompletionWalk(const Problem& problem) : problem_(prob
     }
     // Peers take different digits.
     for (int peer = cell + 1; peer < kCells; ++peer) {
-      if (!ArePeers(cell, peer)) {
+      if (((solver_tables::kPeers[cell][peer / 27] >> (peer % 27)) & 1U) == 0) {
         continue;
       }
       for (unsigned m = digits & problem.digits[peer]; m != 0; m &= m - 1) {
@@ -648,7 +644,9 @@ void LeastCompletionWalk::Offer(const Completion& completion) {
   }
   best_ = completion;
   for (int cell = 0; cell < kCells; ++cell) {
+    assert((problem_.digits[cell] == 0) == (completion[cell] < 0));
     if (completion[cell] >= 0) {
+      assert(variable_[cell][completion[cell]] >= 0);
       search_->Prefer(variable_[cell][completion[cell]], true);
     }
   }

@@ -8,10 +8,11 @@
 namespace kavelt::solver_clauses {
 
 // A board reduced to its open cells: per cell (flat order, cell 9 * i + j is bd[i][j]) the
-// digits it may still take, bit d for digit d + 1, and 0 for a cell that is not open. An open
-// cell takes a digit different from every open peer's; the digits of the filled cells are already
-// struck from their peers. In unit u (units as in solver_tables.h) every digit of mustTake[u]
-// goes into one of its open cells.
+// digits it may still take, bit d for digit d + 1, and 0 for a cell that is not open (so an open
+// cell has at least one digit: a board with an empty cell left without any has no completion and
+// is settled before it comes here). An open cell takes a digit different from every open peer's;
+// the digits of the filled cells are already struck from their peers. In unit u (units as in
+// solver_tables.h) every digit of mustTake[u] goes into one of its open cells.
 struct Problem {
   std::array<unsigned, 81> digits{};
   std::array<unsigned, 27> mustTake{};
@@ -42,13 +43,15 @@ class LeastCompletionWalk {
   LeastCompletionWalk(const LeastCompletionWalk&) = delete;
   LeastCompletionWalk& operator=(const LeastCompletionWalk&) = delete;
 
-  // A completion of the problem found elsewhere: it becomes the best if it is lesser.
+  // A completion of the problem found elsewhere: it becomes the best if it is lesser. Being a
+  // completion, and lesser than the best, it agrees with the least completion wherever the best
+  // does, so with every cell the walk has settled.
   void Offer(const Completion& completion);
-  // Goes on for at most `budget` decisions and conflicts. True when the walk has ended; Best()
-  // is then the least completion, or none when there is none.
+  // Goes on for at most `budget` steps of its search (decisions and conflicts). True when the walk
+  // has ended; Best() is then the least completion, or none when there is none.
   bool Advance(long budget);
   const std::optional<Completion>& Best() const { return best_; }
-  // Decisions and conflicts so far.
+  // Steps of its search so far.
   long Work() const;
 
  private:

@@ -78,8 +78,9 @@ std::string AnswerOf(TextBoard bd, const std::optional<Completion>& completion) 
   return board_text::Format(bd);
 }
 
-// Every listed board, by the walk alone: in one go, and in steps so small that it must resume
-// most of its questions.
+// Every listed board, by the walk alone: in one go; in steps so small that it must resume most of
+// its questions, which must then cost exactly as much as in one go; and as two walks that offer
+// each other their bests between steps, as the solver's methods do.
 TEST(LeastCompletionWalkTest, GivesTheOraclesAnswerOnTheAdversarysBoards) {
   const std::vector<adversary_list::Listed> list = adversary_list::Read();
   ASSERT_GE(list.size(), 15U) << "missing " << KAVELT_ADVERSARY_BOARDS;
@@ -101,6 +102,23 @@ TEST(LeastCompletionWalkTest, GivesTheOraclesAnswerOnTheAdversarysBoards) {
       }
     }
     EXPECT_EQ(AnswerOf(*bd, inSteps.Best()), l.answer);
+    EXPECT_EQ(inSteps.Work(), whole.Work());
+
+    LeastCompletionWalk first(problem);
+    LeastCompletionWalk second(problem);
+    bool firstEnded = false;
+    bool secondEnded = false;
+    while (!firstEnded) {
+      firstEnded = first.Advance(37);
+      secondEnded = secondEnded || second.Advance(53);
+      if (second.Best()) {
+        first.Offer(*second.Best());
+      }
+      if (first.Best()) {
+        second.Offer(*first.Best());
+      }
+    }
+    EXPECT_EQ(AnswerOf(*bd, first.Best()), l.answer);
   }
   EXPECT_GE(resumed, list.size() / 2);
 }
