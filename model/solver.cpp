@@ -1246,12 +1246,11 @@ class ClauseTurns {
   // `least` holds the least completion, or none when there is none.
   Outcome Take(Search& search, const State& settled, long budget, std::optional<State>& least) {
     if (!walk_) {
-      problem_ = ClauseProblemOf(settled);
-      walk_.emplace(problem_);
+      walk_.emplace(ClauseProblemOf(settled));
     }
     std::optional<solver_clauses::Completion> theirs;
     if (search.HaveBest()) {
-      theirs = CompletionOf(problem_, search.Best());
+      theirs = CompletionOf(walk_->problem(), search.Best());
       walk_->Offer(*theirs);
     }
     const long before = walk_->Work();
@@ -1269,7 +1268,6 @@ class ClauseTurns {
   }
 
  private:
-  solver_clauses::Problem problem_;
   std::optional<solver_clauses::LeastCompletionWalk> walk_;
 };
 

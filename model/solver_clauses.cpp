@@ -389,10 +389,10 @@ class ClauseSearch {
   // The literals it meets on the way are marked as following too; where it fails, they are not.
   bool Redundant(Lit l) {
     const std::size_t markedBefore = marked_.size();
-    pending_.assign(1, l);
-    while (!pending_.empty()) {
-      const Lit p = pending_.back();
-      pending_.pop_back();
+    unexplored_.assign(1, l);
+    while (!unexplored_.empty()) {
+      const Lit p = unexplored_.back();
+      unexplored_.pop_back();
       ReasonOf(Negation(p), reasonLits_);
       for (Lit r : reasonLits_) {
         const int v = VariableOf(r);
@@ -408,7 +408,7 @@ class ClauseSearch {
         }
         seen_[v] = true;
         marked_.push_back(r);
-        pending_.push_back(r);
+        unexplored_.push_back(r);
       }
     }
     return true;
@@ -557,9 +557,9 @@ class ClauseSearch {
   std::size_t propagated_ = 0;
   std::vector<Lit> conflict_;
   std::vector<Lit> learnt_;
-  int learntLevels_ = 0;      // the number of levels among its literals
-  std::vector<Lit> marked_;   // scratch of Analyse: literals to unmark
-  std::vector<Lit> pending_;  // scratch of Redundant
+  int learntLevels_ = 0;         // the number of levels among its literals
+  std::vector<Lit> marked_;      // scratch of Analyse: literals to unmark
+  std::vector<Lit> unexplored_;  // scratch of Redundant: literals whose reasons are still to read
   std::uint32_t levelsInClause_ = 0;
   std::vector<Lit> reasonLits_;
   std::vector<std::int8_t> model_;

@@ -51,6 +51,7 @@ class LeastCompletionWalk {
   // has ended; Best() is then the least completion, or none when there is none.
   bool Advance(long budget);
   const std::optional<Completion>& Best() const { return best_; }
+  const Problem& problem() const { return problem_; }
   // Steps of its search so far.
   long Work() const;
 
