@@ -2,6 +2,7 @@
 
 #include "model/digits.h"
 #include "model/solver_clauses.h"
+#include "model/solver_relaxation.h"
 #include "model/solver_sparse.h"
 #include "model/solver_tables.h"
 
@@ -10,6 +11,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace kavelt {
 
@@ -119,6 +121,28 @@ unsigned DigitsOf(const State& s, int b, int p) {
     x |= ((pair >> p) & kBothLow) << d;
   }
   return (static_cast<unsigned>(x | (x >> 31)) & 0xFFU) | ((w[8] >> p) & 1U) << 8;
+}
+
+// The open cells of `settled` and their digits. A unit with as many open cells as digits it lacks
+// (a tight unit) must take all of those.
+solver_clauses::Problem ClauseProblemOf(const State& settled) {
+  solver_clauses::Problem problem;
+  for (int cell = 0; cell < kCells; ++cell) {
+    if ((settled.open[cell / 27] & (Word{1} << (cell % 27))) != 0) {
+      problem.digits[cell] = DigitsOf(settled, cell / 27, cell % 27);
+    }
+  }
+  for (int u = 0; u < 27; ++u) {
+    unsigned lacking = 0;
+    for (int d = 0; d < kDigits; ++d) {
+      lacking |= ((settled.solved[d] >> u) & 1U) == 0 ? 1U << d : 0U;
+    }
+    const int open = std::popcount(settled.open[0] & kUnitCells[u][0]) +
+                     std::popcount(settled.open[1] & kUnitCells[u][1]) +
+                     std::popcount(settled.open[2] & kUnitCells[u][2]);
+    problem.mustTake[u] = open == std::popcount(lacking) ? lacking : 0U;
+  }
+  return problem;
 }
 
 class Search {
@@ -235,6 +259,8 @@ class Search {
     budgetGiven_ = nodes;
   }
   bool OutOfBudget() const { return budget_ < 0; }
+  // Spends a node of the budget; false when none was left.
+  bool SpendNode() { return --budget_ >= 0; }
   // From now on the matchings cover tight units too: they cut more, but cost about as much as
   // all other rules together, which pays only on boards that take many nodes.
   void BeThorough() { thorough_ = true; }
@@ -273,6 +299,15 @@ class Search {
       }
     }
     return 0;
+  }
+
+  // Whether the fractional relaxation of s has no solution (solver_relaxation.h), `shares` being
+  // the last fractional solution found. The simplex steps are charged as nodes.
+  bool RelaxationRefutes(const State& s, solver_relaxation::Shares& shares) {
+    long work = 0;
+    const bool refuted = solver_relaxation::Refutes(ClauseProblemOf(s), shares, work);
+    budget_ -= work;
+    return refuted;
   }
 
   // Branch and bound: depth-first from cells chosen by the rule of choice, keeping the least
@@ -1175,34 +1210,17 @@ constexpr long kStrikeBudget = 1L << 40;
 constexpr int kProbedBoundLevels = 4;
 constexpr int kProbedFindLevels = 2;
 
+// The round from which the relaxed search (RelaxedSearch) takes a turn, after the settled state's
+// relaxation has been checked, and its budget in that round; it grows fourfold as the others'.
+constexpr long kRelaxationRound = 4;
+constexpr long kFirstRelaxedBudget = 1024;
+
 // The walk by clause learning (solver_clauses.h) takes the last turn of every round, on budgets of
 // decisions and conflicts that grow fourfold from this many. Its steps cost more than the nodes of
 // the other methods; of the budgets tried (1024 to 16384, from the first round or the fourth, first
 // or last in the round) this one settled the adversary's boards soonest. Boards that the others
 // settle in the first round, the puzzles of every set among them, never set it up.
 constexpr long kFirstClauseBudget = 4096;
-
-// The open cells of `settled` and their digits. A unit with as many open cells as digits it lacks
-// (a tight unit) must take all of those.
-solver_clauses::Problem ClauseProblemOf(const State& settled) {
-  solver_clauses::Problem problem;
-  for (int cell = 0; cell < kCells; ++cell) {
-    if ((settled.open[cell / 27] & (Word{1} << (cell % 27))) != 0) {
-      problem.digits[cell] = Search::DigitsOfCell(settled, cell);
-    }
-  }
-  for (int u = 0; u < 27; ++u) {
-    unsigned lacking = 0;
-    for (int d = 0; d < kDigits; ++d) {
-      lacking |= ((settled.solved[d] >> u) & 1U) == 0 ? 1U << d : 0U;
-    }
-    const int open = std::popcount(settled.open[0] & kUnitCells[u][0]) +
-                     std::popcount(settled.open[1] & kUnitCells[u][1]) +
-                     std::popcount(settled.open[2] & kUnitCells[u][2]);
-    problem.mustTake[u] = open == std::popcount(lacking) ? lacking : 0U;
-  }
-  return problem;
-}
 
 // The digits of a completion (a state whose cells all hold one digit) on the problem's open cells.
 solver_clauses::Completion CompletionOf(const solver_clauses::Problem& problem,
@@ -1271,6 +1289,66 @@ class ClauseTurns {
   std::optional<solver_clauses::LeastCompletionWalk> walk_;
 };
 
+// The flat-order search (FirstInOrder) with one more cut: every state whose fractional relaxation
+// has no solution is dropped (solver_relaxation.h). Where loose units leave the rules little to
+// prune, the other methods wander for millions of nodes under contradictions that only a count
+// over many units shows; this search, on the adversary's worst boards, hardly ever backtracks.
+// Each check costs about as much as a few hundred nodes, so it is kept for boards that have
+// outlasted the first round, and it goes on where its budget ran out, its path kept on a stack.
+class RelaxedSearch {
+ public:
+  // One turn on the search's present budget. Its root is `root` as it is at the first turn (a
+  // later root differs only by what cannot hold the least completion, see Walk). kFound: the
+  // search has ended, and `least` holds the least completion, or none when there is none.
+  Outcome Take(Search& search, const State& root, std::optional<State>& least) {
+    if (stack_.empty() && !Refuted(search, root)) {
+      stack_.push_back({root, Search::FirstOpen(root), 0});
+      stack_.back().todo = Search::DigitsOfCell(root, stack_.back().cell);
+    }
+    while (!stack_.empty()) {
+      Frame& frame = stack_.back();
+      if (frame.cell < 0) {
+        least = frame.state;
+        return Outcome::kFound;
+      }
+      if (frame.todo == 0) {
+        stack_.pop_back();
+        continue;
+      }
+      if (!search.SpendNode()) {
+        return Outcome::kOutOfBudget;
+      }
+      const unsigned digit = frame.todo & -frame.todo;
+      frame.todo ^= digit;
+      State next = frame.state;
+      if (search.Restrict(next, frame.cell, digit) && !(search.HaveBest() && !search.Bound(next)) &&
+          !Refuted(search, next)) {
+        const int cell = Search::FirstOpen(next);
+        const unsigned digits = cell < 0 ? 0 : Search::DigitsOfCell(next, cell);
+        stack_.push_back({next, cell, digits});
+      }
+    }
+    least = search.HaveBest() ? std::optional<State>(search.Best()) : std::nullopt;
+    return Outcome::kFound;
+  }
+
+ private:
+  bool Refuted(Search& search, const State& s) {
+    if (!shares_) {
+      shares_.emplace();
+    }
+    return search.RelaxationRefutes(s, *shares_);
+  }
+
+  struct Frame {
+    State state;
+    int cell;       // its first open cell, -1 for a completion
+    unsigned todo;  // the digits of that cell still to try
+  };
+  std::vector<Frame> stack_;  // empty until the first turn, and again once the search has ended
+  std::optional<solver_relaxation::Shares> shares_;  // the last fractional solution found
+};
+
 // `root` has been propagated.
 std::optional<State> LeastCompletion(Search& search, const State& root) {
   // Every method is complete; the rounds let whichever suits the board finish first, so that a
@@ -1287,6 +1365,7 @@ std::optional<State> LeastCompletion(Search& search, const State& root) {
   int walkCell = 0;  // the cell where the walk goes on
   int turn = 0;
   ClauseTurns clauses;
+  RelaxedSearch relaxed;
   for (long round = 1;; round *= 4, turn = (turn + 1) % 2) {
     if (round == kThoroughRound) {
       search.BeThorough();
@@ -1334,6 +1413,12 @@ std::optional<State> LeastCompletion(Search& search, const State& root) {
     }
 
     std::optional<State> least;
+    if (round >= kRelaxationRound) {
+      search.SetBudget(kFirstRelaxedBudget * round);
+      if (relaxed.Take(search, settled, least) == Outcome::kFound) {
+        return least;
+      }
+    }
     if (clauses.Take(search, settled, kFirstClauseBudget * round, least) == Outcome::kFound) {
       return least;
     }
