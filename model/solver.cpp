@@ -9,6 +9,7 @@
 #include <array>
 #include <bit>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -301,14 +302,8 @@ class Search {
     return 0;
   }
 
-  // Whether the fractional relaxation of s has no solution (solver_relaxation.h), `shares` being
-  // the last fractional solution found. The simplex steps are charged as nodes.
-  bool RelaxationRefutes(const State& s, solver_relaxation::Shares& shares) {
-    long work = 0;
-    const bool refuted = solver_relaxation::Refutes(ClauseProblemOf(s), shares, work);
-    budget_ -= work;
-    return refuted;
-  }
+  // Charges the work of other methods to the budget as well.
+  void Spend(long nodes) { budget_ -= nodes; }
 
   // Branch and bound: depth-first from cells chosen by the rule of choice, keeping the least
   // completion found so far (best) and cutting every state that cannot hold a lesser one (see
@@ -1301,9 +1296,14 @@ class RelaxedSearch {
   // later root differs only by what cannot hold the least completion, see Walk). kFound: the
   // search has ended, and `least` holds the least completion, or none when there is none.
   Outcome Take(Search& search, const State& root, std::optional<State>& least) {
-    if (stack_.empty() && !Refuted(search, root)) {
-      stack_.push_back({root, Search::FirstOpen(root), 0});
-      stack_.back().todo = Search::DigitsOfCell(root, stack_.back().cell);
+    if (!started_) {
+      started_ = true;
+      long work = 0;
+      auto relaxation = std::make_shared<const Relaxation>(ClauseProblemOf(root), work);
+      search.Spend(work);
+      if (!relaxation->Refuted()) {
+        Push(root, std::move(relaxation));
+      }
     }
     while (!stack_.empty()) {
       Frame& frame = stack_.back();
@@ -1321,32 +1321,58 @@ class RelaxedSearch {
       const unsigned digit = frame.todo & -frame.todo;
       frame.todo ^= digit;
       State next = frame.state;
-      if (search.Restrict(next, frame.cell, digit) && !(search.HaveBest() && !search.Bound(next)) &&
-          !Refuted(search, next)) {
-        const int cell = Search::FirstOpen(next);
-        const unsigned digits = cell < 0 ? 0 : Search::DigitsOfCell(next, cell);
-        stack_.push_back({next, cell, digits});
+      if (!search.Restrict(next, frame.cell, digit) || (search.HaveBest() && !search.Bound(next))) {
+        continue;
       }
+      // A child keeps its parent's relaxation where it strikes no digit that the parent's
+      // solution uses, and otherwise solves it again from there.
+      Relaxation::Digits digits{};
+      for (int cell = 0; cell < kCells; ++cell) {
+        digits[cell] = Search::DigitsOfCell(next, cell) & rootDigits_[cell];
+      }
+      std::shared_ptr<const Relaxation> relaxation = frame.relaxation;
+      if (relaxation->Disturbs(digits)) {
+        long work = 0;
+        auto solved = std::make_shared<Relaxation>(*relaxation);
+        if (!solved->Keep(digits, work)) {
+          solved = std::make_shared<Relaxation>(ClauseProblemOf(next), work);
+        }
+        search.Spend(work);
+        if (solved->Refuted()) {
+          continue;
+        }
+        relaxation = std::move(solved);
+      }
+      Push(next, std::move(relaxation));
     }
     least = search.HaveBest() ? std::optional<State>(search.Best()) : std::nullopt;
     return Outcome::kFound;
   }
 
  private:
-  bool Refuted(Search& search, const State& s) {
-    if (!shares_) {
-      shares_.emplace();
+  using Relaxation = solver_relaxation::Relaxation;
+
+  void Push(const State& s, std::shared_ptr<const Relaxation> relaxation) {
+    if (stack_.empty()) {
+      for (int cell = 0; cell < kCells; ++cell) {
+        const bool open = (s.open[cell / 27] & (Word{1} << (cell % 27))) != 0;
+        rootDigits_[cell] = open ? Search::DigitsOfCell(s, cell) : 0U;
+      }
     }
-    return search.RelaxationRefutes(s, *shares_);
+    const int cell = Search::FirstOpen(s);
+    const unsigned digits = cell < 0 ? 0U : Search::DigitsOfCell(s, cell);
+    stack_.push_back({s, cell, digits, std::move(relaxation)});
   }
 
   struct Frame {
     State state;
-    int cell;       // its first open cell, -1 for a completion
-    unsigned todo;  // the digits of that cell still to try
+    int cell;                                      // its first open cell, -1 for a completion
+    unsigned todo;                                 // the digits of that cell still to try
+    std::shared_ptr<const Relaxation> relaxation;  // solved for the state
   };
-  std::vector<Frame> stack_;  // empty until the first turn, and again once the search has ended
-  std::optional<solver_relaxation::Shares> shares_;  // the last fractional solution found
+  bool started_ = false;
+  std::vector<Frame> stack_;
+  std::array<unsigned, kCells> rootDigits_{};  // the root's open cells and their digits
 };
 
 // `root` has been propagated.

@@ -3,32 +3,59 @@
 #include "model/solver_clauses.h"
 
 #include <array>
+#include <memory>
 
 namespace kavelt::solver_relaxation {
 
-// Whether a problem (see solver_clauses::Problem) has no completion even in fractions: every open
-// cell takes its digits in shares that add up to one, every unit takes each digit at most once in
-// all (exactly once for the digits it must take), shares being any number from 0 to 1. A
-// completion is such a solution in whole shares, so a problem without one has no completion.
+// The fractional relaxation of a problem (see solver_clauses::Problem): every open cell takes its
+// digits in shares that add up to one, and every unit takes each digit at most once in all,
+// shares being any number from 0 to 1. A completion is such a solution in whole shares, so a
+// problem whose relaxation has none has no completion. (A unit that must take its digits has as
+// many open cells as digits, so with every cell's shares adding up to one it takes each exactly
+// once.)
 //
 // This catches at once what the solver's rules and searches can only prove by trying: counting
 // arguments over many units together. For instance 24 open cells whose units can take only 23
-// digits between them, one of the counts that make some boards with repeated givens or non-digit
-// entries take the search millions of nodes.
+// digits between them, one of the counts that made some boards with repeated givens or non-digit
+// entries take the searches millions of nodes.
 //
-// The fractional question is answered by the simplex method in floating point, which only finds a
-// candidate proof: weights for the cells and the units' digits (Farkas' lemma). The proof is then
-// checked in whole numbers, so that no rounding can make it refute a problem that has a
-// completion. False where there is a fractional solution, or no proof checked (then the caller
-// simply learns nothing).
+// The relaxation is solved by the simplex method in floating point, as the largest sum of shares
+// with every row (a cell, or a unit and digit) taking at most one; that sum falls short of the
+// number of open cells exactly when there is no solution. A shortfall comes with a candidate
+// proof, weights for the rows (the duals), which is checked in whole numbers, so that no rounding
+// can make the relaxation refute a problem that has a completion. Where the method gives up, or
+// no proof checks, nothing is refuted, and the caller simply learns nothing.
 //
-// Shares per cell (flat order) and digit of a fractional solution.
-using Shares = std::array<std::array<float, 9>, 81>;
+// A search keeps one relaxation per state. A child that strikes no digit which its parent's
+// solution uses shares that solution; otherwise the simplex method goes on from it (the dual
+// simplex method), which deep in a search takes a few steps where solving afresh takes hundreds.
+class Relaxation {
+ public:
+  // The relaxation of `root`, solved; `work` is increased by the simplex steps taken.
+  Relaxation(const solver_clauses::Problem& root, long& work);
+  ~Relaxation();
+  Relaxation(const Relaxation& other);
+  Relaxation& operator=(const Relaxation&) = delete;
 
-// `shares` may hold a solution found earlier, for this problem or another: where it solves this
-// one too (a search that fixes a cell to the digit the shares already gave it, say), the answer
-// is false at once. After a solve that finds a solution, `shares` holds it. `work` is increased by
-// the simplex steps taken, for the solver's cost.
-bool Refutes(const solver_clauses::Problem& problem, Shares& shares, long& work);
+  // Per cell (flat order), the digits it may take: for an open cell of the root, those left of its
+  // root's digits (at least one), and 0 for the other cells.
+  using Digits = std::array<unsigned, 81>;
+
+  // Whether keeping only `digits` would strike a digit to which the present solution gives a
+  // share; where it would not, the solution stands as it is.
+  bool Disturbs(const Digits& digits) const;
+  // Keeps only `digits` and solves again from the present solution. False where that took more
+  // steps than solving afresh usually does (a child that strikes much of its parent's solution):
+  // the relaxation then refutes nothing, and the caller had better solve the child's afresh.
+  bool Keep(const Digits& digits, long& work);
+  // Whether the relaxation as it stands is proven to have no solution.
+  bool Refuted() const { return refuted_; }
+
+ private:
+  struct Table;
+
+  std::unique_ptr<Table> table_;
+  bool refuted_ = false;
+};
 
 }  // namespace kavelt::solver_relaxation
