@@ -350,6 +350,8 @@ Relaxation::~Relaxation() = default;
 
 Relaxation::Relaxation(const Relaxation& other)
     : table_(std::make_unique<Table>(*other.table_)), refuted_(other.refuted_) {}
+Relaxation::Relaxation(Relaxation&&) noexcept = default;
+Relaxation& Relaxation::operator=(Relaxation&&) noexcept = default;
 
 bool Relaxation::Disturbs(const Digits& digits) const {
   const Table& t = *table_;

@@ -36,6 +36,8 @@ class Relaxation {
   ~Relaxation();
   Relaxation(const Relaxation& other);
   Relaxation& operator=(const Relaxation&) = delete;
+  Relaxation(Relaxation&&) noexcept;
+  Relaxation& operator=(Relaxation&&) noexcept;
 
   // Per cell (flat order), the digits it may take: for an open cell of the root, those left of its
   // root's digits (at least one), and 0 for the other cells.

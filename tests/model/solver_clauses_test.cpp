@@ -11,6 +11,7 @@
 #include "model/solver.h"
 #include "model/solver_clauses.h"
 #include "tests/model/adversary_list.h"
+#include "tests/model/problem_of.h"
 #include "tests/support/board_text.h"
 
 namespace kavelt {
@@ -19,51 +20,7 @@ namespace {
 using solver_clauses::Completion;
 using solver_clauses::LeastCompletionWalk;
 using solver_clauses::Problem;
-
-// The problem of a board as the solver poses it before any reasoning: an empty cell may take every
-// digit that no peer's given digit equals, and a unit whose entries are distinct digits must take
-// every digit it lacks.
-Problem ProblemOf(const TextBoard& bd) {
-  const auto digitAt = [&bd](int cell) {
-    const std::string& e = bd[cell / 9][cell % 9];
-    return e.size() == 1 && e[0] >= '1' && e[0] <= '9' ? e[0] - '1' : -1;
-  };
-  const auto unitsOf = [](int cell) {
-    const int r = cell / 9;
-    const int c = cell % 9;
-    return (1U << r) | (1U << (9 + c)) | (1U << (18 + 3 * (r / 3) + c / 3));
-  };
-  Problem problem;
-  std::vector<unsigned> held(27, 0);
-  std::vector<int> filled(27, 0);
-  std::vector<bool> distinct(27, true);
-  for (int cell = 0; cell < 81; ++cell) {
-    if (bd[cell / 9][cell % 9].empty()) {
-      continue;
-    }
-    const int d = digitAt(cell);
-    for (int u = 0; u < 27; ++u) {
-      if (((unitsOf(cell) >> u) & 1U) != 0) {
-        ++filled[u];
-        distinct[u] = distinct[u] && d >= 0 && ((held[u] >> d) & 1U) == 0;
-        held[u] |= d >= 0 ? 1U << d : 0U;
-      }
-    }
-  }
-  for (int cell = 0; cell < 81; ++cell) {
-    if (bd[cell / 9][cell % 9].empty()) {
-      unsigned seen = 0;
-      for (int u = 0; u < 27; ++u) {
-        seen |= ((unitsOf(cell) >> u) & 1U) != 0 ? held[u] : 0U;
-      }
-      problem.digits[cell] = 0x1FFU & ~seen;
-    }
-  }
-  for (int u = 0; u < 27; ++u) {
-    problem.mustTake[u] = distinct[u] ? 0x1FFU & ~held[u] : 0U;
-  }
-  return problem;
-}
+using solver_problem::ProblemOf;
 
 // The board with the completion's digits in its empty cells, as text, or "unsolvable".
 std::string AnswerOf(TextBoard bd, const std::optional<Completion>& completion) {
