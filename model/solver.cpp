@@ -1205,8 +1205,8 @@ constexpr long kStrikeBudget = 1L << 40;
 constexpr int kProbedBoundLevels = 4;
 constexpr int kProbedFindLevels = 2;
 
-// The round from which the relaxed search (RelaxedSearch) takes a turn, after the settled state's
-// relaxation has been checked, and its budget in that round; it grows fourfold as the others'.
+// The round from which the relaxed search (RelaxedSearch) takes a turn, and its budget in that
+// round; it grows fourfold as the others'. A step of its simplex method counts as a node.
 constexpr long kRelaxationRound = 4;
 constexpr long kFirstRelaxedBudget = 1024;
 
@@ -1288,8 +1288,9 @@ class ClauseTurns {
 // has no solution is dropped (solver_relaxation.h). Where loose units leave the rules little to
 // prune, the other methods wander for millions of nodes under contradictions that only a count
 // over many units shows; this search, on the adversary's worst boards, hardly ever backtracks.
-// Each check costs about as much as a few hundred nodes, so it is kept for boards that have
-// outlasted the first round, and it goes on where its budget ran out, its path kept on a stack.
+// A relaxation solved afresh takes hundreds of simplex steps, each of which costs more than a node
+// of the other searches and is charged as one, so this search is kept for boards that have
+// outlasted the first round; it goes on where its budget ran out, its path kept on a stack.
 class RelaxedSearch {
  public:
   // One turn on the search's present budget. Its root is `root` as it is at the first turn (a

@@ -5,7 +5,6 @@
 #include <bit>
 #include <cmath>
 #include <cstddef>
-#include <cstdio>
 #include <vector>
 
 namespace kavelt::solver_relaxation {
@@ -87,7 +86,11 @@ bool Proves(const Rows& rows, const std::vector<bool>& struck, const std::vector
   std::vector<long long> weight(y.size());
   long long total = 0;
   for (std::size_t r = 0; r < y.size(); ++r) {
-    weight[r] = y[r] > 1e-9 ? static_cast<long long>(std::ceil(y[r] * scale - 1e-9)) : 0;
+    const double scaled = y[r] * scale;
+    if (!(scaled < 1e12)) {
+      return false;  // too large to round to a whole number safely, or not a number at all
+    }
+    weight[r] = y[r] > 1e-9 ? static_cast<long long>(std::ceil(scaled - 1e-9)) : 0;
     total += weight[r];
   }
   const auto whole = static_cast<long long>(scale);
@@ -335,7 +338,6 @@ struct Relaxation::Table {
   bool gaveUp = false;       // the numbers went astray: nothing is refuted from then on
 };
 
-long g_calls, g_hits, g_solves, g_refuted;
 Relaxation::Relaxation(const solver_clauses::Problem& root, long& work)
     : table_(std::make_unique<Table>(root)) {
   if (table_->rows.hopeless) {

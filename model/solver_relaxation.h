@@ -10,9 +10,10 @@ namespace kavelt::solver_relaxation {
 // The fractional relaxation of a problem (see solver_clauses::Problem): every open cell takes its
 // digits in shares that add up to one, and every unit takes each digit at most once in all,
 // shares being any number from 0 to 1. A completion is such a solution in whole shares, so a
-// problem whose relaxation has none has no completion. (A unit that must take its digits has as
-// many open cells as digits, so with every cell's shares adding up to one it takes each exactly
-// once.)
+// problem whose relaxation has none has no completion. The problem's units that must take digits
+// are those with as many open cells as digits to take, as the solver poses them: with every cell's
+// shares adding up to one, such a unit takes each of its digits exactly once, so the relaxation
+// needs no rule of its own for them.
 //
 // This catches at once what the solver's rules and searches can only prove by trying: counting
 // arguments over many units together. For instance 24 open cells whose units can take only 23
@@ -39,8 +40,8 @@ class Relaxation {
   Relaxation(Relaxation&&) noexcept;
   Relaxation& operator=(Relaxation&&) noexcept;
 
-  // Per cell (flat order), the digits it may take: for an open cell of the root, those left of its
-  // root's digits (at least one), and 0 for the other cells.
+  // Per cell (flat order), the digits it may take: for an open cell of the problem the relaxation
+  // was built from, those left of its digits there (at least one); other cells' are not read.
   using Digits = std::array<unsigned, 81>;
 
   // Whether keeping only `digits` would strike a digit to which the present solution gives a

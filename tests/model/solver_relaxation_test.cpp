@@ -4,8 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <vector>
@@ -129,9 +131,11 @@ TEST(RelaxationTest, RefutesCountsOverManyUnits) {
 TEST(RelaxationTest, KeptFromTheParentAgreesWithSolvingAfresh) {
   constexpr int kSkippedCells = 30;  // near the top, no lesser digit is refuted without reasoning
   int keptRefuted = 0;
-  for (const char* board :
-       {"x.......x.....x...........3...6.4..3.xx...xx.3....6..3x..6.x...4...15..46...11..6",
-        "........8.........6..8...8.................9..........5.......5..3..339.5.......5"}) {
+  const char* const kBoards[] = {
+      "x.......x.....x...........3...6.4..3.xx...xx.3....6..3x..6.x...4...15..46...11..6",
+      "........8.........6..8...8.................9..........5.......5..3..339.5.......5"};
+  for (std::size_t i = 0; i < std::size(kBoards); i += kBoardStride) {
+    const char* board = kBoards[i];
     SCOPED_TRACE(board);
     TextBoard least = *board_text::ParseWithOthers(board);
     const Problem problem = ProblemOf(least);
@@ -141,7 +145,7 @@ TEST(RelaxationTest, KeptFromTheParentAgreesWithSolvingAfresh) {
     std::vector<std::pair<int, int>> fixed;
     int lesserTried = 0;
     int openBefore = 0;
-    for (int cell = 0; cell < 81 && lesserTried < 18 / kBoardStride; ++cell) {
+    for (int cell = 0; cell < 81 && lesserTried < 18; ++cell) {
       if (problem.digits[cell] == 0) {
         continue;
       }
