@@ -67,6 +67,11 @@ namespace kavelt {
 //     again under every choice made above it, at times millions of nodes; this one learns it once.
 //     Each of its steps costs more, and it lacks the counting and matching of loose units, so it
 //     takes the last turn of each round.
+//  5. The flat-order search of method 2, dropping as well every state whose fractional relaxation
+//     has no solution (solver_relaxation.h): counts over many units that the rules, the searches
+//     and the clause learning can only prove by trying every way, at times millions of nodes. Its
+//     checks cost the most of all, so it takes its turns from the second round, before the clause
+//     learning's.
 // The methods run in rounds on node budgets that grow fourfold, so that a board which is hard for
 // one of them costs little more than the method that suits it; the rule of choice of method 1
 // changes from round to round for the same reason. A board that outlasts the first rounds is
