@@ -1304,6 +1304,10 @@ class RelaxedSearch {
   Outcome Take(Search& search, const State& root, std::optional<State>& least) {
     if (!started_) {
       started_ = true;
+      for (int cell = 0; cell < kCells; ++cell) {
+        const bool open = (root.open[cell / 27] & (Word{1} << (cell % 27))) != 0;
+        rootDigits_[cell] = open ? Search::DigitsOfCell(root, cell) : 0U;
+      }
       long work = 0;
       auto relaxation = std::make_shared<const Relaxation>(ClauseProblemOf(root), work);
       search.Spend(work);
@@ -1359,12 +1363,6 @@ class RelaxedSearch {
   using Relaxation = solver_relaxation::Relaxation;
 
   void Push(const State& s, std::shared_ptr<const Relaxation> relaxation) {
-    if (stack_.empty()) {
-      for (int cell = 0; cell < kCells; ++cell) {
-        const bool open = (s.open[cell / 27] & (Word{1} << (cell % 27))) != 0;
-        rootDigits_[cell] = open ? Search::DigitsOfCell(s, cell) : 0U;
-      }
-    }
     const int cell = Search::FirstOpen(s);
     const unsigned digits = cell < 0 ? 0U : Search::DigitsOfCell(s, cell);
     stack_.push_back({s, cell, digits, std::move(relaxation)});
