@@ -6,6 +6,7 @@
 #include "model/solver_sparse.h"
 #include "model/solver_tables.h"
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cstdint>
@@ -309,6 +310,21 @@ class Search {
 
   // Charges the work of other methods to the budget as well.
   void Spend(long nodes) { budget_ -= nodes; }
+
+  // FindCompletion on at most `nodes` of the budget, and without striking refuted digits near the
+  // top, which alone would cost that many nodes. False as well where those ran out; the rest of the
+  // budget is left as it was.
+  bool FindCompletionWithin(State& s, long nodes) {
+    const long limit = std::min(nodes, budget_);
+    const long rest = budget_ - limit;
+    const int probed = probedFindLevels_;
+    probedFindLevels_ = 0;
+    budget_ = limit;
+    const bool found = FindCompletion(s);
+    probedFindLevels_ = probed;
+    budget_ += rest;
+    return found;
+  }
 
   // Branch and bound: depth-first from cells chosen by the rule of choice, keeping the least
   // completion found so far (best) and cutting every state that cannot hold a lesser one (see
@@ -1211,9 +1227,12 @@ constexpr int kProbedBoundLevels = 4;
 constexpr int kProbedFindLevels = 2;
 
 // The round from which the relaxed search (RelaxedSearch) takes a turn, and its budget in that
-// round; it grows fourfold as the others'. A step of its simplex method counts as a node.
+// round; it grows fourfold as the others'. A step of its simplex method counts as a node, and so
+// does a node of its searches for a completion, which take at most kRelaxedProbeNodes each (of 32
+// to 256, 64 settled the adversary's worst boards soonest).
 constexpr long kRelaxationRound = 4;
-constexpr long kFirstRelaxedBudget = 1024;
+constexpr long kFirstRelaxedBudget = 2048;
+constexpr long kRelaxedProbeNodes = 64;
 
 // The walk by clause learning (solver_clauses.h) takes the last turn of every round, on budgets of
 // decisions and conflicts that grow fourfold from this many. Its steps cost more than the nodes of
@@ -1296,6 +1315,13 @@ class ClauseTurns {
 // A relaxation solved afresh takes hundreds of simplex steps, each of which costs more than a node
 // of the other searches and is charged as one, so this search is kept for boards that have
 // outlasted the first round; it goes on where its budget ran out, its path kept on a stack.
+//
+// Most states that need their relaxation solved have a completion, and then the relaxation cuts
+// nothing: such a state first asks for any completion on a few nodes (FindCompletion), which costs
+// less than a simplex step, and a completion found stands in for the relaxation's solution until a
+// child strikes one of its digits. What is left to solve is mostly refuted, where going on from the
+// parent's solution by the dual simplex method nearly always gave up after a costly start; those
+// states are solved afresh.
 class RelaxedSearch {
  public:
   // One turn on the search's present budget. Its root is `root` as it is at the first turn (a
@@ -1334,26 +1360,27 @@ class RelaxedSearch {
       if (!search.Restrict(next, frame.cell, digit) || (search.HaveBest() && !search.Bound(next))) {
         continue;
       }
-      // A child keeps its parent's relaxation where it strikes no digit that the parent's
-      // solution uses, and otherwise solves it again from there.
-      Relaxation::Digits digits{};
-      for (int cell = 0; cell < kCells; ++cell) {
-        digits[cell] = Search::DigitsOfCell(next, cell) & rootDigits_[cell];
-      }
+      // A child keeps its parent's completion or relaxation where it strikes none of the
+      // completion's digits, or none that the relaxation's solution uses. Otherwise it looks for a
+      // completion of its own, and solves its relaxation only where none is found.
+      std::shared_ptr<const State> completion = frame.completion;
       std::shared_ptr<const Relaxation> relaxation = frame.relaxation;
-      if (relaxation->Disturbs(digits)) {
-        long work = 0;
-        auto solved = std::make_shared<Relaxation>(*relaxation);
-        if (!solved->Keep(digits, work)) {
-          solved = std::make_shared<Relaxation>(ClauseProblemOf(next), work);
+      if (completion ? !Fits(*completion, next) : relaxation->Disturbs(DigitsOf(next))) {
+        completion = nullptr;
+        relaxation = nullptr;
+        State trial = next;
+        if (search.FindCompletionWithin(trial, kRelaxedProbeNodes)) {
+          completion = std::make_shared<const State>(trial);
+        } else {
+          long work = 0;
+          relaxation = std::make_shared<const Relaxation>(ClauseProblemOf(next), work);
+          search.Spend(work);
+          if (relaxation->Refuted()) {
+            continue;
+          }
         }
-        search.Spend(work);
-        if (solved->Refuted()) {
-          continue;
-        }
-        relaxation = std::move(solved);
       }
-      Push(next, std::move(relaxation));
+      Push(next, std::move(relaxation), std::move(completion));
     }
     least = search.HaveBest() ? std::optional<State>(search.Best()) : std::nullopt;
     return Outcome::kFound;
@@ -1362,17 +1389,42 @@ class RelaxedSearch {
  private:
   using Relaxation = solver_relaxation::Relaxation;
 
-  void Push(const State& s, std::shared_ptr<const Relaxation> relaxation) {
+  void Push(const State& s, std::shared_ptr<const Relaxation> relaxation,
+            std::shared_ptr<const State> completion = nullptr) {
     const int cell = Search::FirstOpen(s);
     const unsigned digits = cell < 0 ? 0U : Search::DigitsOfCell(s, cell);
-    stack_.push_back({s, cell, digits, std::move(relaxation)});
+    stack_.push_back({s, cell, digits, std::move(relaxation), std::move(completion)});
   }
 
+  // The digits of the root's open cells left in `s`, as the relaxation reads them.
+  Relaxation::Digits DigitsOf(const State& s) const {
+    Relaxation::Digits digits{};
+    for (int cell = 0; cell < kCells; ++cell) {
+      digits[cell] = Search::DigitsOfCell(s, cell) & rootDigits_[cell];
+    }
+    return digits;
+  }
+
+  // Whether every digit of `completion` is still possible in `s`, which then has it as a
+  // completion too.
+  static bool Fits(const State& completion, const State& s) {
+    for (int b = 0; b < kBands; ++b) {
+      for (int d = 0; d < kDigits; ++d) {
+        if ((completion.where[b][d] & ~s.where[b][d]) != 0) {
+          return false;
+        }
+      }
+    }
+    return true;
+  }
+
+  // Each state has one of the two, either showing that its relaxation has a solution.
   struct Frame {
     State state;
     int cell;                                      // its first open cell, -1 for a completion
     unsigned todo;                                 // the digits of that cell still to try
-    std::shared_ptr<const Relaxation> relaxation;  // solved for the state
+    std::shared_ptr<const Relaxation> relaxation;  // solved for the state, not refuted
+    std::shared_ptr<const State> completion;       // a completion of the state
   };
   bool started_ = false;
   std::vector<Frame> stack_;
