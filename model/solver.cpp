@@ -1317,11 +1317,9 @@ class ClauseTurns {
 // outlasted the first round; it goes on where its budget ran out, its path kept on a stack.
 //
 // Most states that need their relaxation solved have a completion, and then the relaxation cuts
-// nothing: such a state first asks for any completion on a few nodes (FindCompletion), which costs
-// less than a simplex step, and a completion found stands in for the relaxation's solution until a
-// child strikes one of its digits. What is left to solve is mostly refuted, where going on from the
-// parent's solution by the dual simplex method nearly always gave up after a costly start; those
-// states are solved afresh.
+// nothing: such a state first asks for any completion on a few nodes (FindCompletion), each far
+// cheaper than a simplex step, and a completion found stands in for the relaxation's solution
+// until a child strikes one of its digits. What is left to solve is mostly refuted.
 class RelaxedSearch {
  public:
   // One turn on the search's present budget. Its root is `root` as it is at the first turn (a

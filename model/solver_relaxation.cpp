@@ -2,6 +2,7 @@
 
 #include "model/solver_tables.h"
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstddef>
@@ -77,12 +78,11 @@ Rows RowsOf(const solver_clauses::Problem& problem) {
 }
 
 // Whether the weights y (one per row) prove that the shares cannot fill every open cell, checked
-// exactly once scaled by `scale` and rounded up: every column not struck has rows that weigh at
-// least one in all, and all rows together weigh less than the open cells. Any solution would put
-// its shares, one per open cell in all, on columns that weigh at least one each, so the rows'
-// weight would be at least the number of open cells, each row's shares adding up to at most one.
-bool Proves(const Rows& rows, const std::vector<bool>& struck, const std::vector<double>& y,
-            double scale) {
+// exactly once scaled by `scale` and rounded up: every column has rows that weigh at least one in
+// all, and all rows together weigh less than the open cells. Any solution would put its shares, one
+// per open cell in all, on columns that weigh at least one each, so the rows' weight would be at
+// least the number of open cells, each row's shares adding up to at most one.
+bool Proves(const Rows& rows, const std::vector<double>& y, double scale) {
   std::vector<long long> weight(y.size());
   long long total = 0;
   for (std::size_t r = 0; r < y.size(); ++r) {
@@ -97,13 +97,12 @@ bool Proves(const Rows& rows, const std::vector<bool>& struck, const std::vector
   if (total >= whole * rows.openCells) {
     return false;
   }
-  for (std::size_t j = 0; j < rows.columns.size(); ++j) {
-    const Rows::Column& c = rows.columns[j];
+  for (const Rows::Column& c : rows.columns) {
     long long sum = weight[c.cellRow];
     for (int r : c.unitRows) {
       sum += r != kNoRow ? weight[r] : 0;
     }
-    if (!struck[j] && sum < whole) {
+    if (sum < whole) {
       return false;
     }
   }
@@ -112,38 +111,35 @@ bool Proves(const Rows& rows, const std::vector<bool>& struck, const std::vector
 
 }  // namespace
 
-// The simplex method on a dense tableau for the largest sum of shares. Row r reads
-// sum_j At(r, j) x_j = At(r, total) with the basic column of the row at 1 and absent from the
-// others; the last row holds the reduced costs of the objective and minus its value. Every row has
-// a slack column of its own; struck columns are held at zero, out of the basis.
+// The revised simplex method for the largest sum of shares: the inverse of the basis is kept as a
+// dense matrix, and the columns of the problem are read from their rows (a cell's and up to three
+// units'), never stored. A pivot then costs about the square of the rows where a tableau costs the
+// rows times all columns, which are two or three times as many. Every row has a slack column of
+// its own; columns 0..structural-1 are the shares, structural + r the slack of row r.
 struct Relaxation::Table {
   explicit Table(const solver_clauses::Problem& root) : rows(RowsOf(root)) {
     height = rows.rows;
     structural = static_cast<int>(rows.columns.size());
-    width = structural + height + 1;
-    total = width - 1;
-    cells.assign(static_cast<std::size_t>(height + 1) * width, 0.0);
+    const int columns = structural + height;
+    inverse.assign(static_cast<std::size_t>(height) * height, 0.0);
+    value.resize(height);
     basis.resize(height);
-    rowOf.assign(width, -1);
-    struck.assign(structural, false);
+    rowOf.assign(columns, -1);
+    reduced.assign(columns, 0.0);
     for (int j = 0; j < structural; ++j) {
-      const Rows::Column& c = rows.columns[j];
-      At(c.cellRow, j) = 1.0;
-      for (int r : c.unitRows) {
-        if (r != kNoRow) {
-          At(r, j) = 1.0;
-        }
-      }
-      At(height, j) = 1.0;  // the objective's reduced costs: each share counts one
+      reduced[j] = 1.0;  // each share counts one
     }
     for (int r = 0; r < height; ++r) {
-      At(r, structural + r) = 1.0;
+      Inverse(r, r) = 1.0;
       // A slightly different total per row keeps the many equal ratios of the pivot choice apart,
       // so that the method does not cycle; the proof is checked against the true totals.
-      At(r, total) = 1.0 + 1e-7 * static_cast<double>(r % 101) / 101.0;
+      value[r] = 1.0 + 1e-7 * static_cast<double>(r % 101) / 101.0;
       basis[r] = structural + r;
       rowOf[structural + r] = r;
     }
+    column.resize(height);
+    inverseRow.resize(height);
+    pivotRow.resize(columns);
     // A greedy start: a column whose rows all still have their slack at full enters in its cell's
     // row, which leaves little for the method to do.
     std::vector<bool> full(height, false);
@@ -154,6 +150,7 @@ struct Relaxation::Table {
         fits = fits && (r == kNoRow || !full[r]);
       }
       if (fits) {
+        ReadColumn(j);
         Pivot(c.cellRow, j);
         full[c.cellRow] = true;
         for (int r : c.unitRows) {
@@ -165,9 +162,31 @@ struct Relaxation::Table {
     }
   }
 
-  double& At(int r, int j) { return cells[static_cast<std::size_t>(r) * width + j]; }
-  double At(int r, int j) const { return cells[static_cast<std::size_t>(r) * width + j]; }
-  bool Eligible(int j) const { return rowOf[j] < 0 && (j >= structural || !struck[j]); }
+  // Entry (r, k) of the basis' inverse, stored column by column.
+  double& Inverse(int r, int k) { return inverse[static_cast<std::size_t>(k) * height + r]; }
+  double Inverse(int r, int k) const { return inverse[static_cast<std::size_t>(k) * height + r]; }
+
+  // The basis' inverse times column j, into `column`.
+  void ReadColumn(int j) {
+    std::fill(column.begin(), column.end(), 0.0);
+    const auto add = [this](int k) {
+      const double* entries = &Inverse(0, k);
+      for (int r = 0; r < height; ++r) {
+        column[r] += entries[r];
+      }
+    };
+    if (j >= structural) {
+      add(j - structural);
+      return;
+    }
+    const Rows::Column& c = rows.columns[j];
+    add(c.cellRow);
+    for (int k : c.unitRows) {
+      if (k != kNoRow) {
+        add(k);
+      }
+    }
+  }
 
   // The primal simplex method from a basis whose shares are all within their bounds. False: it
   // gave up.
@@ -175,21 +194,22 @@ struct Relaxation::Table {
     for (int step = 0; step < StepLimit(); ++step) {
       int q = -1;
       double best = kEpsilon;
-      for (int j = 0; j < total; ++j) {
-        if (At(height, j) > best && Eligible(j)) {
-          best = At(height, j);
+      for (int j = 0; j < structural + height; ++j) {
+        if (reduced[j] > best && rowOf[j] < 0) {
+          best = reduced[j];
           q = j;
         }
       }
       if (q < 0) {
         return true;
       }
+      ReadColumn(q);
       int p = -1;
       double ratio = 0.0;
       for (int r = 0; r < height; ++r) {
-        const double a = At(r, q);
+        const double a = column[r];
         if (a > kEpsilon) {
-          const double t = At(r, total) / a;
+          const double t = value[r] / a;
           if (p < 0 || t < ratio - 1e-12) {
             p = r;
             ratio = t;
@@ -205,79 +225,28 @@ struct Relaxation::Table {
     return false;
   }
 
-  // The dual simplex method from a basis whose reduced costs are all optimal but which may hold
-  // struck columns or shares below zero: each step takes out the row that is worst off, by the
-  // column that keeps the reduced costs optimal. False: it gave up.
-  bool Restore(long& work, int limit) {
-    for (int step = 0; step < limit; ++step) {
-      int p = -1;
-      double worst = 0.0;
-      for (int r = 0; r < height; ++r) {
-        const int b = basis[r];
-        const bool struckHere = b < structural && struck[b];
-        const double off = struckHere ? 1.0 + std::fabs(At(r, total)) : -At(r, total);
-        if (off > kTolerance && off > worst) {
-          worst = off;
-          p = r;
-        }
-      }
-      if (p < 0) {
-        return true;
-      }
-      // A basic share above its bound goes down with a column of positive entry, one below zero
-      // up with a column of negative entry; a struck one at zero may go either way.
-      const double value = At(p, total);
-      int q = -1;
-      for (const double sign : {1.0, -1.0}) {
-        if ((sign > 0 && value < -kTolerance) || (sign < 0 && value > kTolerance)) {
-          continue;
-        }
-        double ratio = 0.0;
-        for (int j = 0; j < total; ++j) {
-          const double a = sign * At(p, j);
-          if (a > kEpsilon && Eligible(j)) {
-            const double t = -At(height, j) / a;
-            if (q < 0 || t < ratio) {
-              q = j;
-              ratio = t;
-            }
-          }
-        }
-        if (q >= 0) {
-          break;
-        }
-      }
-      if (q < 0) {
-        return false;
-      }
-      Pivot(p, q);
-      ++work;
-    }
-    return false;
-  }
-
   double SumOfShares() const {
     double sum = 0.0;
     for (int r = 0; r < height; ++r) {
-      sum += basis[r] < structural ? At(r, total) : 0.0;
+      sum += basis[r] < structural ? value[r] : 0.0;
     }
     return sum;
   }
 
   // Whether the present solution, optimal, proves that the shares cannot fill every open cell:
-  // the weight of row r is minus the reduced cost of its slack.
+  // the weight of row r is minus the reduced cost of its slack (none where the slack is basic).
   bool ProvesShortfall() const {
     if (SumOfShares() > rows.openCells - 1e-3) {
       return false;
     }
     std::vector<double> y(height);
     for (int r = 0; r < height; ++r) {
-      y[r] = -At(height, structural + r);
+      y[r] = rowOf[structural + r] < 0 ? -reduced[structural + r] : 0.0;
     }
     // The weights of a basic solution are ratios of small whole numbers, usually with a small
     // common denominator; a few scales find it.
     for (const double scale : {1.0, 2.0, 3.0, 4.0, 6.0, 12.0, 60.0, 840.0}) {
-      if (Proves(rows, struck, y, scale)) {
+      if (Proves(rows, y, scale)) {
         return true;
       }
     }
@@ -286,36 +255,63 @@ struct Relaxation::Table {
 
   int StepLimit() const { return 20 * (height + 1); }
 
+  // Column q enters the basis in row p; `column` holds the basis' inverse times column q.
   void Pivot(int p, int q) {
-    double* pivotRow = &At(p, 0);
-    const double inverse = 1.0 / pivotRow[q];
+    for (int k = 0; k < height; ++k) {
+      inverseRow[k] = Inverse(p, k);
+    }
+    // Row p of the tableau, over every column, gives the change of the reduced costs.
+    for (int k = 0; k < height; ++k) {
+      pivotRow[structural + k] = inverseRow[k];
+    }
+    for (int j = 0; j < structural; ++j) {
+      const Rows::Column& c = rows.columns[j];
+      double a = inverseRow[c.cellRow];
+      for (int k : c.unitRows) {
+        a += k != kNoRow ? inverseRow[k] : 0.0;
+      }
+      pivotRow[j] = a;
+    }
+    const double pivot = column[p];
+    const double costFactor = reduced[q] / pivot;
+    for (int j = 0; j < structural + height; ++j) {
+      reduced[j] -= costFactor * pivotRow[j];
+    }
+    reduced[q] = 0.0;
+
+    const double step = value[p] / pivot;
+    for (int r = 0; r < height; ++r) {
+      value[r] -= step * column[r];
+    }
+    value[p] = step;
+
+    // The new inverse: row p divided by the pivot, and that taken from every other row as often as
+    // the entering column has it there. Stored by columns, each column of the inverse with an
+    // entry in row p changes along the entering column: entry by entry where that is sparse, else
+    // over the whole column, which the compiler turns into vector instructions.
     nonZero.clear();
-    for (int j = 0; j < width; ++j) {
-      if (pivotRow[j] != 0.0) {
-        pivotRow[j] *= inverse;
-        nonZero.push_back(j);
+    for (int r = 0; r < height; ++r) {
+      if (column[r] != 0.0 && r != p) {
+        nonZero.push_back(r);
       }
     }
-    pivotRow[q] = 1.0;
-    // A sparse pivot row is applied entry by entry, a dense one over the whole width, which the
-    // compiler turns into vector instructions.
-    const bool sparse = static_cast<int>(nonZero.size()) * 4 < width;
-    for (int r = 0; r <= height; ++r) {
-      double* row = &At(r, 0);
-      const double factor = row[q];
-      if (r == p || factor == 0.0) {
+    const bool sparse = static_cast<int>(nonZero.size()) * 4 < height;
+    for (int k = 0; k < height; ++k) {
+      if (inverseRow[k] == 0.0) {
         continue;
       }
+      const double f = inverseRow[k] / pivot;
+      double* entries = &Inverse(0, k);
       if (sparse) {
-        for (int j : nonZero) {
-          row[j] -= factor * pivotRow[j];
+        for (int r : nonZero) {
+          entries[r] -= f * column[r];
         }
       } else {
-        for (int j = 0; j < width; ++j) {
-          row[j] -= factor * pivotRow[j];
+        for (int r = 0; r < height; ++r) {
+          entries[r] -= f * column[r];
         }
       }
-      row[q] = 0.0;
+      entries[p] = f;
     }
     rowOf[basis[p]] = -1;
     basis[p] = q;
@@ -326,16 +322,17 @@ struct Relaxation::Table {
   static constexpr double kTolerance = 1e-7;
 
   Rows rows;
-  int height = 0;      // rows, the objective's not counted
-  int structural = 0;  // columns of shares, then a slack column per row, then the totals
-  int width = 0;
-  int total = 0;
-  std::vector<double> cells;
-  std::vector<int> basis;    // per row: its basic column
-  std::vector<int> rowOf;    // per column: the row where it is basic, or -1
-  std::vector<bool> struck;  // per column of shares: held at zero
-  std::vector<int> nonZero;  // scratch of Pivot
-  bool gaveUp = false;       // the numbers went astray: nothing is refuted from then on
+  int height = 0;                  // rows
+  int structural = 0;              // columns of shares
+  std::vector<double> inverse;     // the basis' inverse, row by row
+  std::vector<double> value;       // per row: the value of its basic column
+  std::vector<int> basis;          // per row: its basic column
+  std::vector<int> rowOf;          // per column: the row where it is basic, or -1
+  std::vector<double> reduced;     // per column: its reduced cost
+  std::vector<double> column;      // scratch of Pivot: the entering column
+  std::vector<double> inverseRow;  // scratch of Pivot: the inverse's row p
+  std::vector<double> pivotRow;    // scratch of Pivot: the pivot row over every column
+  std::vector<int> nonZero;        // scratch of Pivot
 };
 
 Relaxation::Relaxation(const solver_clauses::Problem& root, long& work)
@@ -344,22 +341,16 @@ Relaxation::Relaxation(const solver_clauses::Problem& root, long& work)
     refuted_ = true;
     return;
   }
-  table_->gaveUp = !table_->Maximize(work);
-  refuted_ = !table_->gaveUp && table_->ProvesShortfall();
+  refuted_ = table_->Maximize(work) && table_->ProvesShortfall();
 }
 
 Relaxation::~Relaxation() = default;
-
-Relaxation::Relaxation(const Relaxation& other)
-    : table_(std::make_unique<Table>(*other.table_)), refuted_(other.refuted_) {}
-Relaxation::Relaxation(Relaxation&&) noexcept = default;
-Relaxation& Relaxation::operator=(Relaxation&&) noexcept = default;
 
 bool Relaxation::Disturbs(const Digits& digits) const {
   const Table& t = *table_;
   for (int r = 0; r < t.height; ++r) {
     const int b = t.basis[r];
-    if (b < t.structural && t.At(r, t.total) > Table::kTolerance) {
+    if (b < t.structural && t.value[r] > Table::kTolerance) {
       const Rows::Column& c = t.rows.columns[b];
       if (((digits[c.cell] >> c.digit) & 1U) == 0) {
         return true;
@@ -367,20 +358,6 @@ bool Relaxation::Disturbs(const Digits& digits) const {
     }
   }
   return false;
-}
-
-bool Relaxation::Keep(const Digits& digits, long& work) {
-  Table& t = *table_;
-  if (refuted_ || t.gaveUp) {
-    return !t.gaveUp;
-  }
-  for (int j = 0; j < t.structural; ++j) {
-    const Rows::Column& c = t.rows.columns[j];
-    t.struck[j] = ((digits[c.cell] >> c.digit) & 1U) == 0;
-  }
-  t.gaveUp = !t.Restore(work, t.height / 2) || !t.Maximize(work);
-  refuted_ = !t.gaveUp && t.ProvesShortfall();
-  return !t.gaveUp;
 }
 
 }  // namespace kavelt::solver_relaxation

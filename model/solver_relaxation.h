@@ -27,18 +27,15 @@ namespace kavelt::solver_relaxation {
 // can make the relaxation refute a problem that has a completion. Where the method gives up, or
 // no proof checks, nothing is refuted, and the caller simply learns nothing.
 //
-// A search keeps one relaxation per state. A child that strikes no digit which its parent's
-// solution uses shares that solution; otherwise the simplex method goes on from it (the dual
-// simplex method), which deep in a search takes a few steps where solving afresh takes hundreds.
+// A search can keep one relaxation for many states: a child that strikes no digit which its
+// parent's solution uses has that solution too (see Disturbs).
 class Relaxation {
  public:
   // The relaxation of `root`, solved; `work` is increased by the simplex steps taken.
   Relaxation(const solver_clauses::Problem& root, long& work);
   ~Relaxation();
-  Relaxation(const Relaxation& other);
+  Relaxation(const Relaxation&) = delete;
   Relaxation& operator=(const Relaxation&) = delete;
-  Relaxation(Relaxation&&) noexcept;
-  Relaxation& operator=(Relaxation&&) noexcept;
 
   // Per cell (flat order), the digits it may take: for an open cell of the problem the relaxation
   // was built from, those left of its digits there (at least one); other cells' are not read.
@@ -47,10 +44,6 @@ class Relaxation {
   // Whether keeping only `digits` would strike a digit to which the present solution gives a
   // share; where it would not, the solution stands as it is.
   bool Disturbs(const Digits& digits) const;
-  // Keeps only `digits` and solves again from the present solution. False where that took more
-  // steps than solving afresh usually does (a child that strikes much of its parent's solution):
-  // the relaxation then refutes nothing, and the caller had better solve the child's afresh.
-  bool Keep(const Digits& digits, long& work);
   // Whether the relaxation as it stands is proven to have no solution.
   bool Refuted() const { return refuted_; }
 

@@ -1,6 +1,6 @@
-// The fractional relaxation on its own: it never refutes a problem that has a completion, solved
-// afresh or kept from a looser one, and it refutes at once the boards whose contradiction is a
-// count over many units.
+// The fractional relaxation on its own: it never refutes a problem that has a completion, and it
+// refutes at once the boards whose contradiction is a count over many units, and many of the
+// states without completion that the solver's relaxed search meets.
 
 #include <gtest/gtest.h>
 
@@ -80,8 +80,7 @@ std::vector<Solvable> BoardsWithCompletions() {
 }
 
 // A completion keeps its relaxation solvable: the board's, and the board's with the completion's
-// digits fixed on the first quarter, half and three quarters of its open cells in flat order, each
-// kept from the one before (the dual simplex method) and solved afresh.
+// digits fixed on the first quarter, half and three quarters of its open cells in flat order.
 TEST(RelaxationTest, NeverRefutesAProblemWithACompletion) {
   const std::vector<Solvable> boards = BoardsWithCompletions();
   ASSERT_GE(boards.size(), 40U);
@@ -89,9 +88,7 @@ TEST(RelaxationTest, NeverRefutesAProblemWithACompletion) {
     SCOPED_TRACE(boards[i].board);
     const TextBoard start = *board_text::ParseWithOthers(boards[i].board);
     const Problem problem = ProblemOf(start);
-    long work = 0;
-    Relaxation relaxation(problem, work);
-    EXPECT_FALSE(relaxation.Refuted());
+    EXPECT_FALSE(FreshlyRefuted(problem));
 
     std::vector<std::pair<int, int>> completion;  // (cell, digit) of every open cell
     for (int cell = 0; cell < 81; ++cell) {
@@ -102,13 +99,8 @@ TEST(RelaxationTest, NeverRefutesAProblemWithACompletion) {
     for (int quarter = 1; quarter <= 3; ++quarter) {
       const std::vector<std::pair<int, int>> prefix(
           completion.begin(), completion.begin() + completion.size() * quarter / 4);
-      const Relaxation::Digits digits = Fixing(problem, prefix);
-      if (relaxation.Keep(digits, work)) {
-        EXPECT_FALSE(relaxation.Refuted()) << quarter << " quarters kept";
-      } else {
-        relaxation = Relaxation(WithDigits(problem, digits), work);
-      }
-      EXPECT_FALSE(FreshlyRefuted(WithDigits(problem, digits))) << quarter << " quarters";
+      EXPECT_FALSE(FreshlyRefuted(WithDigits(problem, Fixing(problem, prefix))))
+          << quarter << " quarters";
     }
   }
 }
@@ -125,24 +117,25 @@ TEST(RelaxationTest, RefutesCountsOverManyUnits) {
 }
 
 // Down the path of the least completion in flat order, as the solver's relaxed search goes: each
-// open cell fixed in turn to the completion's digit, and beside it to each lesser digit, where the
-// board has no completion. A relaxation kept from the parent's (where that does not give up) comes
-// to the same verdict as one solved afresh, and some of the lesser digits are refuted that way.
-TEST(RelaxationTest, KeptFromTheParentAgreesWithSolvingAfresh) {
+// open cell fixed in turn to the completion's digit, and beside it to each lesser digit that no
+// peer holds, where the board then has no completion. The relaxation of such a sibling is refuted
+// only where the solver finds no completion of the board with those cells filled in, and it is
+// refuted on many of them.
+TEST(RelaxationTest, RefutesLesserDigitsBesideTheLeastCompletion) {
   constexpr int kSkippedCells = 30;  // near the top, no lesser digit is refuted without reasoning
-  int keptRefuted = 0;
+  int refuted = 0;
   const char* const kBoards[] = {
       "x.......x.....x...........3...6.4..3.xx...xx.3....6..3x..6.x...4...15..46...11..6",
       "........8.........6..8...8.................9..........5.......5..3..339.5.......5"};
   for (std::size_t i = 0; i < std::size(kBoards); i += kBoardStride) {
     const char* board = kBoards[i];
     SCOPED_TRACE(board);
-    TextBoard least = *board_text::ParseWithOthers(board);
-    const Problem problem = ProblemOf(least);
+    const TextBoard start = *board_text::ParseWithOthers(board);
+    TextBoard least = start;
+    const Problem problem = ProblemOf(start);
     ASSERT_TRUE(SolveSudoku(least));
-    long work = 0;
-    Relaxation parent(problem, work);
     std::vector<std::pair<int, int>> fixed;
+    TextBoard filled = start;  // the cells of `fixed` filled in
     int lesserTried = 0;
     int openBefore = 0;
     for (int cell = 0; cell < 81 && lesserTried < 18; ++cell) {
@@ -151,29 +144,29 @@ TEST(RelaxationTest, KeptFromTheParentAgreesWithSolvingAfresh) {
       }
       const int digit = least[cell / 9][cell % 9][0] - '1';
       const bool deepEnough = openBefore++ >= kSkippedCells;
+      // Digits that no entry of a peer holds, the cells fixed so far included: on the board with
+      // those filled in, such a digit in the cell poses the same problem as the sibling.
+      const unsigned free = ProblemOf(filled).digits[cell];
       for (int lesser = 0; deepEnough && lesser < digit; ++lesser) {
-        if (((problem.digits[cell] >> lesser) & 1U) == 0) {
+        if (((free >> lesser) & 1U) == 0) {
           continue;
         }
         ++lesserTried;
+        SCOPED_TRACE(cell);
         std::vector<std::pair<int, int>> sibling = fixed;
         sibling.emplace_back(cell, lesser);
-        const Relaxation::Digits digits = Fixing(problem, sibling);
-        Relaxation kept(parent);
-        if (kept.Keep(digits, work)) {
-          SCOPED_TRACE(cell);
-          EXPECT_EQ(kept.Refuted(), FreshlyRefuted(WithDigits(problem, digits)));
-          keptRefuted += kept.Refuted() ? 1 : 0;
+        if (FreshlyRefuted(WithDigits(problem, Fixing(problem, sibling)))) {
+          ++refuted;
+          TextBoard siblingBoard = filled;
+          siblingBoard[cell / 9][cell % 9] = std::string(1, static_cast<char>('1' + lesser));
+          EXPECT_FALSE(SolveSudoku(siblingBoard));
         }
       }
       fixed.emplace_back(cell, digit);
-      if (!parent.Keep(Fixing(problem, fixed), work)) {
-        parent = Relaxation(WithDigits(problem, Fixing(problem, fixed)), work);
-      }
-      ASSERT_FALSE(parent.Refuted());
+      filled[cell / 9][cell % 9] = least[cell / 9][cell % 9];
     }
   }
-  EXPECT_GE(keptRefuted, 1);
+  EXPECT_GE(refuted, 15);
 }
 
 }  // namespace
