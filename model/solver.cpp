@@ -1366,14 +1366,19 @@ class RelaxedSearch {
       if (completion ? !Fits(*completion, next) : relaxation->Disturbs(DigitsOf(next))) {
         completion = nullptr;
         relaxation = nullptr;
+        const solver_clauses::Problem problem = ClauseProblemOf(next);
+        if (RefutedByAProof(problem)) {
+          continue;
+        }
         State trial = next;
         if (search.FindCompletionWithin(trial, kRelaxedProbeNodes)) {
           completion = std::make_shared<const State>(trial);
         } else {
           long work = 0;
-          relaxation = std::make_shared<const Relaxation>(ClauseProblemOf(next), work);
+          relaxation = std::make_shared<const Relaxation>(problem, work);
           search.Spend(work);
           if (relaxation->Refuted()) {
+            Keep(relaxation->proof());
             continue;
           }
         }
@@ -1386,6 +1391,7 @@ class RelaxedSearch {
 
  private:
   using Relaxation = solver_relaxation::Relaxation;
+  using Proof = solver_relaxation::Proof;
 
   void Push(const State& s, std::shared_ptr<const Relaxation> relaxation,
             std::shared_ptr<const State> completion = nullptr) {
@@ -1424,9 +1430,34 @@ class RelaxedSearch {
     std::shared_ptr<const Relaxation> relaxation;  // solved for the state, not refuted
     std::shared_ptr<const State> completion;       // a completion of the state
   };
+  // Whether a proof found earlier refutes `problem` as well. The states refuted near one another
+  // are often refuted by the same count, which this finds for the cost of a pass over the open
+  // cells instead of a relaxation solved afresh.
+  bool RefutedByAProof(const solver_clauses::Problem& problem) const {
+    return std::any_of(proofs_.begin(), proofs_.end(),
+                       [&problem](const Proof& proof) { return proof.Refutes(problem); });
+  }
+
+  // Keeps a proof for the states to come, in place of the oldest one once kKeptProofs are kept.
+  void Keep(const std::optional<Proof>& proof) {
+    if (!proof) {
+      return;
+    }
+    if (proofs_.size() < kKeptProofs) {
+      proofs_.push_back(*proof);
+    } else {
+      proofs_[nextReplaced_] = *proof;
+      nextReplaced_ = (nextReplaced_ + 1) % kKeptProofs;
+    }
+  }
+
+  static constexpr std::size_t kKeptProofs = 16;
+
   bool started_ = false;
   std::vector<Frame> stack_;
   std::array<unsigned, kCells> rootDigits_{};  // the root's open cells and their digits
+  std::vector<Proof> proofs_;                  // of states refuted so far, the latest ones
+  std::size_t nextReplaced_ = 0;
 };
 
 // `root` has been propagated.

@@ -6,6 +6,8 @@
 #include <bit>
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
+#include <optional>
 #include <vector>
 
 namespace kavelt::solver_relaxation {
@@ -30,6 +32,7 @@ struct Rows {
     int unitRows[3];
   };
   std::vector<Column> columns;
+  std::vector<int> unitDigitOfRow;  // per unit row: 9 * unit + digit (the cells' rows come after)
   int rows = 0;
   int openCells = 0;
   bool hopeless = false;  // a unit must take a digit that none of its open cells has
@@ -55,6 +58,7 @@ Rows RowsOf(const solver_clauses::Problem& problem) {
       }
       if (cellsFor[u][d] > 1) {
         unitRow[u][d] = rows.rows++;
+        rows.unitDigitOfRow.push_back(kDigits * u + d);
       }
     }
   }
@@ -77,36 +81,30 @@ Rows RowsOf(const solver_clauses::Problem& problem) {
   return rows;
 }
 
-// Whether the weights y (one per row) prove that the shares cannot fill every open cell, checked
-// exactly once scaled by `scale` and rounded up: every column has rows that weigh at least one in
-// all, and all rows together weigh less than the open cells. Any solution would put its shares, one
-// per open cell in all, on columns that weigh at least one each, so the rows' weight would be at
-// least the number of open cells, each row's shares adding up to at most one.
-bool Proves(const Rows& rows, const std::vector<double>& y, double scale) {
-  std::vector<long long> weight(y.size());
-  long long total = 0;
+// The weights y (one per row) scaled by `scale` and rounded up to whole numbers, as a proof for
+// the problem that the rows were made from: none where a weight is too large to round safely.
+std::optional<Proof> ProofOf(const Rows& rows, const std::vector<double>& y, double scale) {
+  Proof proof(static_cast<std::int64_t>(scale));
   for (std::size_t r = 0; r < y.size(); ++r) {
     const double scaled = y[r] * scale;
     if (!(scaled < 1e12)) {
-      return false;  // too large to round to a whole number safely, or not a number at all
+      return std::nullopt;  // too large to round to a whole number safely, or not a number at all
     }
-    weight[r] = y[r] > 1e-9 ? static_cast<long long>(std::ceil(scaled - 1e-9)) : 0;
-    total += weight[r];
-  }
-  const auto whole = static_cast<long long>(scale);
-  if (total >= whole * rows.openCells) {
-    return false;
+    if (y[r] > 1e-9) {
+      const auto weight = static_cast<std::int64_t>(std::ceil(scaled - 1e-9));
+      if (r < rows.unitDigitOfRow.size()) {
+        const int unitDigit = rows.unitDigitOfRow[r];
+        proof.SetUnitWeight(unitDigit / kDigits, unitDigit % kDigits, weight);
+      }
+    }
   }
   for (const Rows::Column& c : rows.columns) {
-    long long sum = weight[c.cellRow];
-    for (int r : c.unitRows) {
-      sum += r != kNoRow ? weight[r] : 0;
-    }
-    if (sum < whole) {
-      return false;
+    const double scaled = y[c.cellRow] * scale;
+    if (y[c.cellRow] > 1e-9) {
+      proof.SetCellWeight(c.cell, static_cast<std::int64_t>(std::ceil(scaled - 1e-9)));
     }
   }
-  return true;
+  return proof;
 }
 
 }  // namespace
@@ -117,7 +115,7 @@ bool Proves(const Rows& rows, const std::vector<double>& y, double scale) {
 // rows times all columns, which are two or three times as many. Every row has a slack column of
 // its own; columns 0..structural-1 are the shares, structural + r the slack of row r.
 struct Relaxation::Table {
-  explicit Table(const solver_clauses::Problem& root) : rows(RowsOf(root)) {
+  explicit Table(const solver_clauses::Problem& root) : problem(root), rows(RowsOf(root)) {
     height = rows.rows;
     structural = static_cast<int>(rows.columns.size());
     const int columns = structural + height;
@@ -233,11 +231,12 @@ struct Relaxation::Table {
     return sum;
   }
 
-  // Whether the present solution, optimal, proves that the shares cannot fill every open cell:
-  // the weight of row r is minus the reduced cost of its slack (none where the slack is basic).
-  bool ProvesShortfall() const {
+  // A proof drawn from the present solution, optimal, that the shares cannot fill every open
+  // cell: the weight of row r is minus the reduced cost of its slack (none where the slack is
+  // basic). None where the solution fills them, or no proof checks.
+  std::optional<Proof> ShortfallProof() const {
     if (SumOfShares() > rows.openCells - 1e-3) {
-      return false;
+      return std::nullopt;
     }
     std::vector<double> y(height);
     for (int r = 0; r < height; ++r) {
@@ -246,11 +245,12 @@ struct Relaxation::Table {
     // The weights of a basic solution are ratios of small whole numbers, usually with a small
     // common denominator; a few scales find it.
     for (const double scale : {1.0, 2.0, 3.0, 4.0, 6.0, 12.0, 60.0, 840.0}) {
-      if (Proves(rows, y, scale)) {
-        return true;
+      std::optional<Proof> proof = ProofOf(rows, y, scale);
+      if (proof && proof->Refutes(problem)) {
+        return proof;
       }
     }
-    return false;
+    return std::nullopt;
   }
 
   int StepLimit() const { return 20 * (height + 1); }
@@ -321,10 +321,11 @@ struct Relaxation::Table {
   static constexpr double kEpsilon = 1e-9;
   static constexpr double kTolerance = 1e-7;
 
+  solver_clauses::Problem problem;
   Rows rows;
   int height = 0;                  // rows
   int structural = 0;              // columns of shares
-  std::vector<double> inverse;     // the basis' inverse, row by row
+  std::vector<double> inverse;     // the basis' inverse, column by column
   std::vector<double> value;       // per row: the value of its basic column
   std::vector<int> basis;          // per row: its basic column
   std::vector<int> rowOf;          // per column: the row where it is basic, or -1
@@ -341,7 +342,46 @@ Relaxation::Relaxation(const solver_clauses::Problem& root, long& work)
     refuted_ = true;
     return;
   }
-  refuted_ = table_->Maximize(work) && table_->ProvesShortfall();
+  if (table_->Maximize(work)) {
+    proof_ = table_->ShortfallProof();
+    refuted_ = proof_.has_value();
+  }
+}
+
+bool Proof::Refutes(const solver_clauses::Problem& problem) const {
+  std::array<unsigned, kUnits> reached{};  // per unit: the digits that its open cells may take
+  std::int64_t total = 0;
+  int open = 0;
+  for (int cell = 0; cell < kCells; ++cell) {
+    const unsigned digits = problem.digits[cell];
+    if (digits == 0) {
+      continue;
+    }
+    ++open;
+    total += cell_[cell];
+    std::array<int, 3> units{};
+    int k = 0;
+    for (std::uint32_t m = kUnitsOfCell[cell]; m != 0; m &= m - 1) {
+      units[k++] = std::countr_zero(m);
+    }
+    for (unsigned m = digits; m != 0; m &= m - 1) {
+      const int d = std::countr_zero(m);
+      const std::int64_t weight =
+          cell_[cell] + unit_[units[0]][d] + unit_[units[1]][d] + unit_[units[2]][d];
+      if (weight < whole_) {
+        return false;
+      }
+    }
+    for (const int u : units) {
+      reached[u] |= digits;
+    }
+  }
+  for (int u = 0; u < kUnits; ++u) {
+    for (unsigned m = reached[u]; m != 0; m &= m - 1) {
+      total += unit_[u][std::countr_zero(m)];
+    }
+  }
+  return total < whole_ * open;
 }
 
 Relaxation::~Relaxation() = default;

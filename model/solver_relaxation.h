@@ -3,7 +3,9 @@
 #include "model/solver_clauses.h"
 
 #include <array>
+#include <cstdint>
 #include <memory>
+#include <optional>
 
 namespace kavelt::solver_relaxation {
 
@@ -29,6 +31,28 @@ namespace kavelt::solver_relaxation {
 //
 // A search can keep one relaxation for many states: a child that strikes no digit which its
 // parent's solution uses has that solution too (see Disturbs).
+// Weights for open cells and for units' digits that prove problems to have no completion, as a
+// refuted relaxation finds them: every digit of an open cell weighs at least `whole` with its
+// cell's and its three units' weights together, and all weights of the open cells and of the
+// units' digits that some open cell may take add up to less than `whole` times the open cells.
+// (Each open cell takes one digit, each unit each digit at most once, so a completion would make
+// that sum at least `whole` per open cell.) Checked afresh in whole numbers on every problem, so a
+// proof may be tried on any: a search keeps the proofs that it found and tries them on later
+// states before it solves their relaxations.
+class Proof {
+ public:
+  explicit Proof(std::int64_t whole) : whole_(whole) {}
+  void SetCellWeight(int cell, std::int64_t weight) { cell_[cell] = weight; }
+  void SetUnitWeight(int unit, int digit, std::int64_t weight) { unit_[unit][digit] = weight; }
+  // Whether these weights prove that `problem` has no completion.
+  bool Refutes(const solver_clauses::Problem& problem) const;
+
+ private:
+  std::array<std::int64_t, 81> cell_{};
+  std::array<std::array<std::int64_t, 9>, 27> unit_{};
+  std::int64_t whole_;
+};
+
 class Relaxation {
  public:
   // The relaxation of `root`, solved; `work` is increased by the simplex steps taken.
@@ -46,12 +70,16 @@ class Relaxation {
   bool Disturbs(const Digits& digits) const;
   // Whether the relaxation as it stands is proven to have no solution.
   bool Refuted() const { return refuted_; }
+  // The proof where it is (none for a unit that must take a digit which none of its open cells
+  // has, which needs no weights).
+  const std::optional<Proof>& proof() const { return proof_; }
 
  private:
   struct Table;
 
   std::unique_ptr<Table> table_;
   bool refuted_ = false;
+  std::optional<Proof> proof_;
 };
 
 }  // namespace kavelt::solver_relaxation

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <filesystem>
 #include <fstream>
@@ -23,6 +24,7 @@ namespace {
 
 using solver_clauses::Problem;
 using solver_problem::ProblemOf;
+using solver_relaxation::Proof;
 using solver_relaxation::Relaxation;
 
 // Unoptimized and sanitized builds take fewer boards and states.
@@ -118,12 +120,13 @@ TEST(RelaxationTest, RefutesCountsOverManyUnits) {
 
 // Down the path of the least completion in flat order, as the solver's relaxed search goes: each
 // open cell fixed in turn to the completion's digit, and beside it to each lesser digit that no
-// peer holds, where the board then has no completion. The relaxation of such a sibling is refuted
-// only where the solver finds no completion of the board with those cells filled in, and it is
-// refuted on many of them.
+// peer holds. Such a sibling has no completion (one would come before the least), and its
+// relaxation is refuted on many of them. The proofs found are tried on the states that follow:
+// they refute some later siblings too, and never a state of the path, which has a completion.
 TEST(RelaxationTest, RefutesLesserDigitsBesideTheLeastCompletion) {
   constexpr int kSkippedCells = 30;  // near the top, no lesser digit is refuted without reasoning
   int refuted = 0;
+  int refutedByEarlierProof = 0;
   const char* const kBoards[] = {
       "x.......x.....x...........3...6.4..3.xx...xx.3....6..3x..6.x...4...15..46...11..6",
       "........8.........6..8...8.................9..........5.......5..3..339.5.......5"};
@@ -136,37 +139,46 @@ TEST(RelaxationTest, RefutesLesserDigitsBesideTheLeastCompletion) {
     ASSERT_TRUE(SolveSudoku(least));
     std::vector<std::pair<int, int>> fixed;
     TextBoard filled = start;  // the cells of `fixed` filled in
+    std::vector<Proof> proofs;
     int lesserTried = 0;
     int openBefore = 0;
     for (int cell = 0; cell < 81 && lesserTried < 18; ++cell) {
       if (problem.digits[cell] == 0) {
         continue;
       }
+      SCOPED_TRACE(cell);
       const int digit = least[cell / 9][cell % 9][0] - '1';
       const bool deepEnough = openBefore++ >= kSkippedCells;
-      // Digits that no entry of a peer holds, the cells fixed so far included: on the board with
-      // those filled in, such a digit in the cell poses the same problem as the sibling.
-      const unsigned free = ProblemOf(filled).digits[cell];
+      const unsigned free = ProblemOf(filled).digits[cell];  // held by no peer, fixed ones included
       for (int lesser = 0; deepEnough && lesser < digit; ++lesser) {
         if (((free >> lesser) & 1U) == 0) {
           continue;
         }
         ++lesserTried;
-        SCOPED_TRACE(cell);
         std::vector<std::pair<int, int>> sibling = fixed;
         sibling.emplace_back(cell, lesser);
-        if (FreshlyRefuted(WithDigits(problem, Fixing(problem, sibling)))) {
-          ++refuted;
-          TextBoard siblingBoard = filled;
-          siblingBoard[cell / 9][cell % 9] = std::string(1, static_cast<char>('1' + lesser));
-          EXPECT_FALSE(SolveSudoku(siblingBoard));
+        const Problem siblingProblem = WithDigits(problem, Fixing(problem, sibling));
+        refutedByEarlierProof += std::any_of(proofs.begin(), proofs.end(), [&](const Proof& p) {
+          return p.Refutes(siblingProblem);
+        });
+        long work = 0;
+        const Relaxation relaxation(siblingProblem, work);
+        refuted += relaxation.Refuted() ? 1 : 0;
+        if (relaxation.proof()) {  // none where a unit must take a digit that none of its cells has
+          EXPECT_TRUE(relaxation.proof()->Refutes(siblingProblem));
+          proofs.push_back(*relaxation.proof());
         }
       }
       fixed.emplace_back(cell, digit);
       filled[cell / 9][cell % 9] = least[cell / 9][cell % 9];
+      const Problem onPath = WithDigits(problem, Fixing(problem, fixed));
+      for (const Proof& proof : proofs) {
+        EXPECT_FALSE(proof.Refutes(onPath));
+      }
     }
   }
   EXPECT_GE(refuted, 15);
+  EXPECT_GE(refutedByEarlierProof, 2);
 }
 
 }  // namespace
