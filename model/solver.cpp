@@ -71,8 +71,9 @@ namespace kavelt {
 //  5. The flat-order search of method 2, dropping as well every state whose fractional relaxation
 //     has no solution (solver_relaxation.h): counts over many units that the rules, the searches
 //     and the clause learning can only prove by trying every way, at times millions of nodes. Its
-//     checks cost the most of all, so it takes its turns from the second round, before the clause
-//     learning's.
+//     checks cost the most of all, so it takes its turns before the clause learning's from the
+//     second round, or already in the first on a board with loose units where no completion has
+//     been found by then (most often a board without any, where these counts are the proof).
 // The methods run in rounds on node budgets that grow fourfold, so that a board which is hard for
 // one of them costs little more than the method that suits it; the rule of choice of method 1
 // changes from round to round for the same reason. A board that outlasts the first rounds is
@@ -370,6 +371,7 @@ class Search {
   bool HandedOver() const { return completionsFound_ >= kCompletionsBeforeHandOver; }
 
   bool HaveBest() const { return completionsFound_ > 0; }
+  bool HasLooseUnits() const { return looseUnits_ != 0; }
   const State& Best() const { return best_; }
 
   // Keeps only the completions of s that are less than the best so far in flat order, and
@@ -1226,10 +1228,11 @@ constexpr long kStrikeBudget = 1L << 40;
 constexpr int kProbedBoundLevels = 4;
 constexpr int kProbedFindLevels = 2;
 
-// The round from which the relaxed search (RelaxedSearch) takes a turn, and its budget in that
-// round; it grows fourfold as the others'. A step of its simplex method counts as a node, and so
-// does a node of its searches for a completion, which take at most kRelaxedProbeNodes each (of 32
-// to 256, 64 settled the adversary's worst boards soonest).
+// The round from which the relaxed search (RelaxedSearch) takes a turn on every board (on boards
+// with loose units and no completion found yet it starts in the first), and its budget in the
+// first round; it grows fourfold as the others'. A step of its simplex method counts as a node, and
+// so does a node of its searches for a completion, which take at most kRelaxedProbeNodes each (of
+// 32 to 256, 64 settled the adversary's worst boards soonest).
 constexpr long kRelaxationRound = 4;
 constexpr long kFirstRelaxedBudget = 2048;
 constexpr long kRelaxedProbeNodes = 64;
@@ -1314,7 +1317,8 @@ class ClauseTurns {
 // over many units shows; this search, on the adversary's worst boards, hardly ever backtracks.
 // A relaxation solved afresh takes hundreds of simplex steps, each of which costs more than a node
 // of the other searches and is charged as one, so this search is kept for boards that have
-// outlasted the first round; it goes on where its budget ran out, its path kept on a stack.
+// outlasted the first round's other methods (see LeastCompletion); it goes on where its budget ran
+// out, its path kept on a stack.
 //
 // Most states that need their relaxation solved have a completion, and then the relaxation cuts
 // nothing: such a state first asks for any completion on a few nodes (FindCompletion), each far
@@ -1332,11 +1336,11 @@ class RelaxedSearch {
         const bool open = (root.open[cell / 27] & (Word{1} << (cell % 27))) != 0;
         rootDigits_[cell] = open ? Search::DigitsOfCell(root, cell) : 0U;
       }
-      long work = 0;
-      auto relaxation = std::make_shared<const Relaxation>(ClauseProblemOf(root), work);
-      search.Spend(work);
-      if (!relaxation->Refuted()) {
-        Push(root, std::move(relaxation));
+      // A completion found by the other methods is one of the root's (it keeps the least one).
+      if (search.HaveBest() && Fits(search.Best(), root)) {
+        Push(root, nullptr, std::make_shared<const State>(search.Best()));
+      } else {
+        PushUnlessRefuted(search, root);
       }
     }
     while (!stack_.empty()) {
@@ -1359,31 +1363,13 @@ class RelaxedSearch {
         continue;
       }
       // A child keeps its parent's completion or relaxation where it strikes none of the
-      // completion's digits, or none that the relaxation's solution uses. Otherwise it looks for a
-      // completion of its own, and solves its relaxation only where none is found.
-      std::shared_ptr<const State> completion = frame.completion;
-      std::shared_ptr<const Relaxation> relaxation = frame.relaxation;
-      if (completion ? !Fits(*completion, next) : relaxation->Disturbs(DigitsOf(next))) {
-        completion = nullptr;
-        relaxation = nullptr;
-        const solver_clauses::Problem problem = ClauseProblemOf(next);
-        if (RefutedByAProof(problem)) {
-          continue;
-        }
-        State trial = next;
-        if (search.FindCompletionWithin(trial, kRelaxedProbeNodes)) {
-          completion = std::make_shared<const State>(trial);
-        } else {
-          long work = 0;
-          relaxation = std::make_shared<const Relaxation>(problem, work);
-          search.Spend(work);
-          if (relaxation->Refuted()) {
-            Keep(relaxation->proof());
-            continue;
-          }
-        }
+      // completion's digits, or none that the relaxation's solution uses.
+      if (frame.completion ? Fits(*frame.completion, next)
+                           : !frame.relaxation->Disturbs(DigitsOf(next))) {
+        Push(next, frame.relaxation, frame.completion);
+      } else {
+        PushUnlessRefuted(search, next);
       }
-      Push(next, std::move(relaxation), std::move(completion));
     }
     least = search.HaveBest() ? std::optional<State>(search.Best()) : std::nullopt;
     return Outcome::kFound;
@@ -1394,10 +1380,32 @@ class RelaxedSearch {
   using Proof = solver_relaxation::Proof;
 
   void Push(const State& s, std::shared_ptr<const Relaxation> relaxation,
-            std::shared_ptr<const State> completion = nullptr) {
+            std::shared_ptr<const State> completion) {
     const int cell = Search::FirstOpen(s);
     const unsigned digits = cell < 0 ? 0U : Search::DigitsOfCell(s, cell);
     stack_.push_back({s, cell, digits, std::move(relaxation), std::move(completion)});
+  }
+
+  // Pushes `s` with what shows that its relaxation has a solution: a completion found on a few
+  // nodes, else the relaxation solved. Nothing where a proof kept, or the relaxation, refutes it.
+  void PushUnlessRefuted(Search& search, const State& s) {
+    const solver_clauses::Problem problem = ClauseProblemOf(s);
+    if (RefutedByAProof(problem)) {
+      return;
+    }
+    State trial = s;
+    if (search.FindCompletionWithin(trial, kRelaxedProbeNodes)) {
+      Push(s, nullptr, std::make_shared<const State>(trial));
+      return;
+    }
+    long work = 0;
+    auto relaxation = std::make_shared<const Relaxation>(problem, work);
+    search.Spend(work);
+    if (relaxation->Refuted()) {
+      Keep(relaxation->proof());
+      return;
+    }
+    Push(s, std::move(relaxation), nullptr);
   }
 
   // The digits of the root's open cells left in `s`, as the relaxation reads them.
@@ -1524,7 +1532,7 @@ std::optional<State> LeastCompletion(Search& search, const State& root) {
     }
 
     std::optional<State> least;
-    if (round >= kRelaxationRound) {
+    if (round >= kRelaxationRound || (!search.HaveBest() && search.HasLooseUnits())) {
       search.SetBudget(kFirstRelaxedBudget * round);
       if (relaxed.Take(search, settled, least) == Outcome::kFound) {
         return least;
