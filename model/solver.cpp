@@ -71,9 +71,9 @@ namespace kavelt {
 //  5. The flat-order search of method 2, dropping as well every state whose fractional relaxation
 //     has no solution (solver_relaxation.h): counts over many units that the rules, the searches
 //     and the clause learning can only prove by trying every way, at times millions of nodes. Its
-//     checks cost the most of all, so it takes its turns before the clause learning's from the
-//     second round, or already in the first on a board with loose units where no completion has
-//     been found by then (most often a board without any, where these counts are the proof).
+//     checks cost the most of all, so it takes its turns before the clause learning's, from the
+//     first round on a board with loose units (where such counts arise) and from the second on
+//     others.
 // The methods run in rounds on node budgets that grow fourfold, so that a board which is hard for
 // one of them costs little more than the method that suits it; the rule of choice of method 1
 // changes from round to round for the same reason. A board that outlasts the first rounds is
@@ -1228,13 +1228,14 @@ constexpr long kStrikeBudget = 1L << 40;
 constexpr int kProbedBoundLevels = 4;
 constexpr int kProbedFindLevels = 2;
 
-// The round from which the relaxed search (RelaxedSearch) takes a turn on every board (on boards
-// with loose units and no completion found yet it starts in the first), and its budget in the
-// first round; it grows fourfold as the others'. A step of its simplex method counts as a node, and
-// so does a node of its searches for a completion, which take at most kRelaxedProbeNodes each (of
-// 32 to 256, 64 settled the adversary's worst boards soonest).
+// The round from which the relaxed search (RelaxedSearch) takes a turn on boards whose units are
+// all tight (on the others it starts in the first), and its budget in the first round; it grows
+// fourfold as the others'. A step of its simplex method counts as a node, and so does a node of
+// its searches for a completion, which take at most kRelaxedProbeNodes each (of 32 to 256, 64
+// settled the adversary's worst boards soonest; a first budget of 4096 took the worst of them
+// about half the time of 2048).
 constexpr long kRelaxationRound = 4;
-constexpr long kFirstRelaxedBudget = 2048;
+constexpr long kFirstRelaxedBudget = 4096;
 constexpr long kRelaxedProbeNodes = 64;
 
 // The walk by clause learning (solver_clauses.h) takes the last turn of every round, on budgets of
@@ -1532,7 +1533,7 @@ std::optional<State> LeastCompletion(Search& search, const State& root) {
     }
 
     std::optional<State> least;
-    if (round >= kRelaxationRound || (!search.HaveBest() && search.HasLooseUnits())) {
+    if (round >= kRelaxationRound || search.HasLooseUnits()) {
       search.SetBudget(kFirstRelaxedBudget * round);
       if (relaxed.Take(search, settled, least) == Outcome::kFound) {
         return least;
