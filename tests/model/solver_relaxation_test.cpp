@@ -8,7 +8,6 @@
 #include <cstddef>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <optional>
 #include <string>
 #include <vector>
@@ -130,8 +129,7 @@ TEST(RelaxationTest, RefutesLesserDigitsBesideTheLeastCompletion) {
   const char* const kBoards[] = {
       "x.......x.....x...........3...6.4..3.xx...xx.3....6..3x..6.x...4...15..46...11..6",
       "........8.........6..8...8.................9..........5.......5..3..339.5.......5"};
-  for (std::size_t i = 0; i < std::size(kBoards); i += kBoardStride) {
-    const char* board = kBoards[i];
+  for (const char* board : kBoards) {
     SCOPED_TRACE(board);
     const TextBoard start = *board_text::ParseWithOthers(board);
     TextBoard least = start;
