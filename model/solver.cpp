@@ -313,18 +313,21 @@ class Search {
   void Spend(long nodes) { budget_ -= nodes; }
 
   // FindCompletion on at most `nodes` of the budget, and without striking refuted digits near the
-  // top, which alone would cost that many nodes. False as well where those ran out; the rest of the
-  // budget is left as it was.
-  bool FindCompletionWithin(State& s, long nodes) {
+  // top, which alone would cost that many nodes; the rest of the budget is left as it was. Without
+  // the strikes the search tries every digit of every cell it chooses, so where it ends within its
+  // nodes without a completion, `s` has none.
+  enum class Found { kCompletion, kNone, kUnknown };  // kUnknown: the nodes ran out first
+  Found FindCompletionWithin(State& s, long nodes) {
     const long limit = std::min(nodes, budget_);
     const long rest = budget_ - limit;
     const int probed = probedFindLevels_;
     probedFindLevels_ = 0;
     budget_ = limit;
     const bool found = FindCompletion(s);
+    const bool ranOut = OutOfBudget();
     probedFindLevels_ = probed;
     budget_ += rest;
-    return found;
+    return found ? Found::kCompletion : ranOut ? Found::kUnknown : Found::kNone;
   }
 
   // Branch and bound: depth-first from cells chosen by the rule of choice, keeping the least
@@ -1316,10 +1319,10 @@ class ClauseTurns {
 // has no solution is dropped (solver_relaxation.h). Where loose units leave the rules little to
 // prune, the other methods wander for millions of nodes under contradictions that only a count
 // over many units shows; this search, on the adversary's worst boards, hardly ever backtracks.
-// A relaxation solved afresh takes hundreds of simplex steps, each of which costs more than a node
-// of the other searches and is charged as one, so this search is kept for boards that have
-// outlasted the first round's other methods (see LeastCompletion); it goes on where its budget ran
-// out, its path kept on a stack.
+// A relaxation takes hundreds of simplex steps to solve, each of which costs more than a node of
+// the other searches and is charged as one, so this search takes its turn after theirs in a round,
+// from the first round on boards with loose units and from the second on others (see
+// LeastCompletion); it goes on where its budget ran out, its path kept on a stack.
 //
 // Most states that need their relaxation solved have a completion, and then the relaxation cuts
 // nothing: such a state first asks for any completion on a few nodes (FindCompletion), each far
@@ -1388,22 +1391,28 @@ class RelaxedSearch {
   }
 
   // Pushes `s` with what shows that its relaxation has a solution: a completion found on a few
-  // nodes, else the relaxation solved. Nothing where a proof kept, or the relaxation, refutes it.
+  // nodes, else the relaxation solved. Nothing where a proof kept, the search on those nodes or the
+  // relaxation shows that it has no completion.
   void PushUnlessRefuted(Search& search, const State& s) {
     const solver_clauses::Problem problem = ClauseProblemOf(s);
     if (RefutedByAProof(problem)) {
       return;
     }
     State trial = s;
-    if (search.FindCompletionWithin(trial, kRelaxedProbeNodes)) {
-      Push(s, nullptr, std::make_shared<const State>(trial));
-      return;
+    switch (search.FindCompletionWithin(trial, kRelaxedProbeNodes)) {
+      case Search::Found::kCompletion:
+        Push(s, nullptr, std::make_shared<const State>(trial));
+        return;
+      case Search::Found::kNone:
+        return;
+      case Search::Found::kUnknown:
+        break;
     }
     long work = 0;
     auto relaxation = std::make_shared<const Relaxation>(problem, work);
     search.Spend(work);
     if (relaxation->Refuted()) {
-      Keep(relaxation->proof());
+      KeepProof(relaxation->proof());
       return;
     }
     Push(s, std::move(relaxation), nullptr);
@@ -1448,7 +1457,7 @@ class RelaxedSearch {
   }
 
   // Keeps a proof for the states to come, in place of the oldest one once kKeptProofs are kept.
-  void Keep(const std::optional<Proof>& proof) {
+  void KeepProof(const std::optional<Proof>& proof) {
     if (!proof) {
       return;
     }

@@ -281,6 +281,9 @@ struct Relaxation::Table {
     // The reference weights approximate how far each column's edge reaches: they grow with the
     // entering column's by the pivot row's ratios, and the leaving column takes the entering one's
     // over the pivot, squared.
+    if (referenceWeight[q] > kLargestReferenceWeight) {
+      std::fill(referenceWeight.begin(), referenceWeight.end(), 1.0);  // a fresh framework
+    }
     const double enteringWeight = referenceWeight[q];
     for (int j = 0; j < structural + height; ++j) {
       const double ratio = pivotRow[j] / pivot;
@@ -333,6 +336,8 @@ struct Relaxation::Table {
 
   static constexpr double kEpsilon = 1e-9;
   static constexpr double kTolerance = 1e-7;
+  // Reference weights only grow; past this the framework starts afresh, before they can overflow.
+  static constexpr double kLargestReferenceWeight = 1e8;
 
   solver_clauses::Problem problem;
   Rows rows;
@@ -350,19 +355,10 @@ struct Relaxation::Table {
   std::vector<int> nonZero;             // scratch of Pivot
 };
 
-Relaxation::Relaxation(const solver_clauses::Problem& root, long& work)
-    : table_(std::make_unique<Table>(root)) {
-  if (table_->rows.hopeless) {
-    refuted_ = true;
-    return;
-  }
-  if (table_->Maximize(work)) {
-    proof_ = table_->ShortfallProof();
-    refuted_ = proof_.has_value();
-  }
-}
-
 bool Proof::Refutes(const solver_clauses::Problem& problem) const {
+  if (!valid_) {
+    return false;
+  }
   std::array<unsigned, kUnits> reached{};  // per unit: the digits that its open cells may take
   std::int64_t total = 0;
   int open = 0;
@@ -396,6 +392,18 @@ bool Proof::Refutes(const solver_clauses::Problem& problem) const {
     }
   }
   return total < whole_ * open;
+}
+
+Relaxation::Relaxation(const solver_clauses::Problem& root, long& work)
+    : table_(std::make_unique<Table>(root)) {
+  if (table_->rows.hopeless) {
+    refuted_ = true;
+    return;
+  }
+  if (table_->Maximize(work)) {
+    proof_ = table_->ShortfallProof();
+    refuted_ = proof_.has_value();
+  }
 }
 
 Relaxation::~Relaxation() = default;

@@ -31,6 +31,7 @@ namespace kavelt::solver_relaxation {
 //
 // A search can keep one relaxation for many states: a child that strikes no digit which its
 // parent's solution uses has that solution too (see Disturbs).
+
 // Weights for open cells and for units' digits that prove problems to have no completion, as a
 // refuted relaxation finds them: every digit of an open cell weighs at least `whole` with its
 // cell's and its three units' weights together, and all weights of the open cells and of the
@@ -41,16 +42,29 @@ namespace kavelt::solver_relaxation {
 // states before it solves their relaxations.
 class Proof {
  public:
-  explicit Proof(std::int64_t whole) : whole_(whole) {}
-  void SetCellWeight(int cell, std::int64_t weight) { cell_[cell] = weight; }
-  void SetUnitWeight(int unit, int digit, std::int64_t weight) { unit_[unit][digit] = weight; }
+  // Weights are whole numbers from 0 to kLargestWeight, so that no sum of them can overflow; a
+  // proof given any other proves nothing.
+  static constexpr std::int64_t kLargestWeight = std::int64_t{1} << 40;
+
+  explicit Proof(std::int64_t whole)
+      : whole_(whole), valid_(whole >= 1 && whole <= kLargestWeight) {}
+  void SetCellWeight(int cell, std::int64_t weight) { cell_[cell] = Checked(weight); }
+  void SetUnitWeight(int unit, int digit, std::int64_t weight) {
+    unit_[unit][digit] = Checked(weight);
+  }
   // Whether these weights prove that `problem` has no completion.
   bool Refutes(const solver_clauses::Problem& problem) const;
 
  private:
+  std::int64_t Checked(std::int64_t weight) {
+    valid_ = valid_ && weight >= 0 && weight <= kLargestWeight;
+    return weight;
+  }
+
   std::array<std::int64_t, 81> cell_{};
   std::array<std::array<std::int64_t, 9>, 27> unit_{};
   std::int64_t whole_;
+  bool valid_;
 };
 
 class Relaxation {

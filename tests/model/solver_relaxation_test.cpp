@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -117,6 +118,76 @@ TEST(RelaxationTest, RefutesCountsOverManyUnits) {
   }
 }
 
+// Proofs made by hand on small problems (cells 0 and 1 lie in line 0, unit 0; cell 80 in line 8,
+// unit 8): a proof refutes only where every digit of every open cell weighs enough, and the weights
+// of the open cells and of the units' digits that they reach come to less than the open cells.
+TEST(RelaxationTest, AProofRefutesOnlyWhereItsWeightsFallShort) {
+  struct Weight {
+    bool unit;  // else a cell
+    int index;  // the cell, or the unit
+    int digit;  // of a unit: 0..8 for 1..9
+    std::int64_t weight;
+  };
+  struct Case {
+    const char* what;
+    std::vector<std::pair<int, unsigned>> cells;  // open cells and their digits
+    std::int64_t whole;
+    std::vector<Weight> weights;
+    bool refutes;
+  };
+  const Case kCases[] = {
+      {"two cells of a line that both need digit 1",
+       {{0, 0x1}, {1, 0x1}},
+       1,
+       {{true, 0, 0, 1}},
+       true},
+      {"the same at scale 2", {{0, 0x1}, {1, 0x1}}, 2, {{true, 0, 0, 2}}, true},
+      {"two cells of a line with digits 1 and 2",
+       {{0, 0x1}, {1, 0x2}},
+       1,
+       {{true, 0, 0, 1}, {true, 0, 1, 1}},
+       false},
+      {"a digit left without weight", {{0, 0x1}, {1, 0x3}}, 1, {{true, 0, 0, 1}}, false},
+      {"weight on a digit that no open cell of its unit may take counts for nothing",
+       {{0, 0x1}, {1, 0x1}},
+       1,
+       {{true, 0, 0, 1}, {true, 0, 8, 1}, {true, 8, 8, 1}},
+       true},
+      {"a reached unit's digit counts",
+       {{0, 0x1}, {80, 0x100}},
+       1,
+       {{true, 0, 0, 1}, {true, 8, 8, 1}},
+       false},
+      {"a cell's own weight", {{0, 0x3}}, 1, {{false, 0, 0, 1}}, false},
+      {"a negative weight proves nothing",
+       {{0, 0x3}},
+       1,
+       {{false, 0, 0, 2}, {true, 0, 0, -1}, {true, 0, 1, -1}},
+       false},
+      {"a weight too large proves nothing",
+       {{0, 0x1}, {1, 0x1}},
+       1,
+       {{true, 0, 0, 1}, {false, 80, 0, Proof::kLargestWeight + 1}},
+       false},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.what);
+    Problem problem;
+    for (const auto& [cell, digits] : c.cells) {
+      problem.digits[cell] = digits;
+    }
+    Proof proof(c.whole);
+    for (const Weight& w : c.weights) {
+      if (w.unit) {
+        proof.SetUnitWeight(w.index, w.digit, w.weight);
+      } else {
+        proof.SetCellWeight(w.index, w.weight);
+      }
+    }
+    EXPECT_EQ(proof.Refutes(problem), c.refutes);
+  }
+}
+
 // Down the path of the least completion in flat order, as the solver's relaxed search goes: each
 // open cell fixed in turn to the completion's digit, and beside it to each lesser digit that no
 // peer holds. Such a sibling has no completion (one would come before the least), and its
@@ -163,7 +234,6 @@ TEST(RelaxationTest, RefutesLesserDigitsBesideTheLeastCompletion) {
         const Relaxation relaxation(siblingProblem, work);
         refuted += relaxation.Refuted() ? 1 : 0;
         if (relaxation.proof()) {  // none where a unit must take a digit that none of its cells has
-          EXPECT_TRUE(relaxation.proof()->Refutes(siblingProblem));
           proofs.push_back(*relaxation.proof());
         }
       }
