@@ -1448,6 +1448,7 @@ class RelaxedSearch {
     std::shared_ptr<const Relaxation> relaxation;  // solved for the state, not refuted
     std::shared_ptr<const State> completion;       // a completion of the state
   };
+
   // Whether a proof found earlier refutes `problem` as well. The states refuted near one another
   // are often refuted by the same count, which this finds for the cost of a pass over the open
   // cells instead of a relaxation solved afresh.
