@@ -137,7 +137,6 @@ struct Relaxation::Table {
       rowOf[structural + r] = r;
     }
     column.resize(height);
-    inverseRow.resize(height);
     pivotRow.resize(columns);
     // A greedy start: a column whose rows all still have their slack at full enters in its cell's
     // row, which leaves little for the method to do.
@@ -261,12 +260,11 @@ struct Relaxation::Table {
 
   // Column q enters the basis in row p; `column` holds the basis' inverse times column q.
   void Pivot(int p, int q) {
+    // Row p of the tableau, over every column, gives the change of the reduced costs. Over the
+    // slack columns it is row p of the inverse.
+    double* const inverseRow = &pivotRow[structural];
     for (int k = 0; k < height; ++k) {
       inverseRow[k] = Inverse(p, k);
-    }
-    // Row p of the tableau, over every column, gives the change of the reduced costs.
-    for (int k = 0; k < height; ++k) {
-      pivotRow[structural + k] = inverseRow[k];
     }
     for (int j = 0; j < structural; ++j) {
       const Rows::Column& c = rows.columns[j];
@@ -350,7 +348,6 @@ struct Relaxation::Table {
   std::vector<double> reduced;          // per column: its reduced cost
   std::vector<double> referenceWeight;  // per column, for the choice of the entering one
   std::vector<double> column;           // scratch of Pivot: the entering column
-  std::vector<double> inverseRow;       // scratch of Pivot: the inverse's row p
   std::vector<double> pivotRow;         // scratch of Pivot: the pivot row over every column
   std::vector<int> nonZero;             // scratch of Pivot
 };
