@@ -10,6 +10,9 @@
 #include <array>
 #include <bit>
 #include <cstdint>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <memory>
 #include <optional>
 #include <string>
@@ -117,11 +120,23 @@ struct State {
   std::array<std::uint32_t, kDigits> solved{};  // per digit: the units where it stands
 };
 
-// Which digits (bit d for digit d + 1) are still possible in an open cell. The words of two
-// digits are read as one 64-bit word, so that one shift and one mask take bit p of both: digit d
-// lands on bit d, digit d + 1 on bit d + 32, which the last step folds onto bit d + 1.
+// Which digits (bit d for digit d + 1) are still possible in an open cell. With SSE2 the words of
+// digits 1 to 8 are shifted in two vectors so that bit p becomes each word's sign, and the signs
+// are gathered into a byte. Without it, the words of two digits are read as one 64-bit word, so
+// that one shift and one mask take bit p of both: digit d lands on bit d, digit d + 1 on bit
+// d + 32, which the last step folds onto bit d + 1.
 unsigned DigitsOf(const State& s, int b, int p) {
   const std::array<Word, kDigits>& w = s.where[b];
+#if defined(__SSE2__)
+  const __m128i toSign = _mm_cvtsi32_si128(31 - p);
+  const __m128i low =
+      _mm_sll_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(&w[0])), toSign);
+  const __m128i high =
+      _mm_sll_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(&w[4])), toSign);
+  const __m128i halves = _mm_packs_epi32(low, high);  // saturation keeps each sign
+  const auto signs = static_cast<unsigned>(_mm_movemask_epi8(_mm_packs_epi16(halves, halves)));
+  return (signs & 0xFFU) | ((w[8] >> p) & 1U) << 8;
+#else
   constexpr std::uint64_t kBothLow = 0x100000001ULL;
   std::uint64_t x = 0;
   for (int d = 0; d + 1 < kDigits; d += 2) {
@@ -129,6 +144,7 @@ unsigned DigitsOf(const State& s, int b, int p) {
     x |= ((pair >> p) & kBothLow) << d;
   }
   return (static_cast<unsigned>(x | (x >> 31)) & 0xFFU) | ((w[8] >> p) & 1U) << 8;
+#endif
 }
 
 // The open cells of `settled` and their digits. A unit with as many open cells as digits it lacks
@@ -156,7 +172,10 @@ solver_clauses::Problem ClauseProblemOf(const State& settled) {
 class Search {
  public:
   Search(std::uint32_t tightUnits, const std::array<Word, kBands>& variables)
-      : tight_(tightUnits), looseUnits_(~tightUnits & kAllUnits), variables_(variables) {
+      : tight_(tightUnits),
+        allTight_(tightUnits == kAllUnits),
+        looseUnits_(~tightUnits & kAllUnits),
+        variables_(variables) {
     for (int b = 0; b < kBands; ++b) {
       const std::uint32_t units = (7U << LineUnit(3 * b)) | (7U << BoxUnit(b, 0));
       bandTight_[b] = (tight_ & units) == units;
@@ -186,46 +205,7 @@ class Search {
   // Settles every consequence of the rules described above, starting from the digit-bands in
   // `changed`. False: the state has no completion.
   bool Propagate(State& s, std::uint32_t changed) const {
-    for (;;) {
-      std::uint32_t touched = 0;  // every mark seen since the last naked-single check
-      unsigned crossDue = 0;      // digits to look at across the bands
-      while (changed != 0) {
-        while (changed != 0) {
-          touched |= changed;
-          const int mark = std::countr_zero(changed);
-          changed &= changed - 1;
-          crossDue |= 1U << (mark / 3);
-          const int b = mark % 3;
-          if (!(bandTight_[b] ? AnalyseBand<true>(s, mark / 3, b, changed)
-                              : AnalyseBand<false>(s, mark / 3, b, changed))) {
-            return false;
-          }
-        }
-        for (; crossDue != 0 && changed == 0; crossDue &= crossDue - 1) {
-          const int d = std::countr_zero(crossDue);
-          if (!(allStacksTight_ ? CrossLines<true>(s, d, changed)
-                                : CrossLines<false>(s, d, changed))) {
-            return false;
-          }
-        }
-      }
-      for (int b = 0; b < kBands; ++b) {
-        if ((touched & (kBandMarks << b)) != 0 && !NakedSingles(s, b, changed)) {
-          return false;
-        }
-      }
-      if (changed == 0 && looseUnits_ != 0 && !CountAcrossUnits(s, changed)) {
-        return false;
-      }
-      if (changed == 0) {
-        if (!UnitsMatchable(s, changed)) {
-          return false;
-        }
-        if (changed == 0) {
-          return true;
-        }
-      }
-    }
+    return allTight_ ? Settle<true>(s, changed) : Settle<false>(s, changed);
   }
 
   // Keeps only the digits in `digits` (bit d for digit d + 1) for a cell, then settles. The cell is
@@ -552,6 +532,52 @@ class Search {
   }
 
  private:
+  // Propagate, compiled apart for boards whose units are all tight (the puzzles of every set),
+  // where no band, stack or unit needs the checks for loose ones.
+  template <bool allTight>
+  bool Settle(State& s, std::uint32_t changed) const {
+    for (;;) {
+      std::uint32_t touched = 0;  // every mark seen since the last naked-single check
+      unsigned crossDue = 0;      // digits to look at across the bands
+      while (changed != 0) {
+        while (changed != 0) {
+          touched |= changed;
+          const int mark = std::countr_zero(changed);
+          changed &= changed - 1;
+          crossDue |= 1U << (mark / 3);
+          const int b = mark % 3;
+          if (!(allTight || bandTight_[b] ? AnalyseBand<true>(s, mark / 3, b, changed)
+                                          : AnalyseBand<false>(s, mark / 3, b, changed))) {
+            return false;
+          }
+        }
+        for (; crossDue != 0 && changed == 0; crossDue &= crossDue - 1) {
+          const int d = std::countr_zero(crossDue);
+          if (!(allTight || allStacksTight_ ? CrossLines<true>(s, d, changed)
+                                            : CrossLines<false>(s, d, changed))) {
+            return false;
+          }
+        }
+      }
+      for (int b = 0; b < kBands; ++b) {
+        if ((touched & (kBandMarks << b)) != 0 && !NakedSingles(s, b, changed)) {
+          return false;
+        }
+      }
+      if (!allTight && changed == 0 && looseUnits_ != 0 && !CountAcrossUnits(s, changed)) {
+        return false;
+      }
+      if (changed == 0) {
+        if (!UnitsMatchable(s, changed)) {
+          return false;
+        }
+        if (changed == 0) {
+          return true;
+        }
+      }
+    }
+  }
+
   // Open cells left with one digit take it; an open cell with none ends the branch.
   static bool NakedSingles(State& s, int b, std::uint32_t& changed) {
     Word any = 0;
@@ -600,13 +626,14 @@ class Search {
       const int present = kBand.boxesOfLine[w & kLineField] |
                           kBand.boxesOfLine[(w >> 9) & kLineField] << 3 |
                           kBand.boxesOfLine[w >> 18] << 6;
-      const int allowed =
-          tightBand ? kBand.allowed[present] : LockedSegments(present, tightLines, tightBoxes);
-      if (allowed == 0 && tightBand) {
+      const Word allowedCells =
+          tightBand ? kBand.cellsAllowed[present]
+                    : kBand.cellsOf[LockedSegments(present, tightLines, tightBoxes)];
+      if (allowedCells == 0 && tightBand) {
         return false;
       }
       // Only open cells lose the digit: a given stays, even one repeated in a loose unit.
-      w &= kBand.cellsOf[allowed] | ~s.open[b];
+      w &= allowedCells | ~s.open[b];
       s.where[b][d] = w;
       // In a tight band a line with one cell left makes that cell the only one of its box as
       // well (the box orders leave the box no other line), so the boxes alone are checked there.
@@ -1136,6 +1163,7 @@ class Search {
   }
 
   std::uint32_t tight_;
+  bool allTight_;
   std::uint32_t looseUnits_;               // their matchings also strike digits
   std::array<Word, kBands> looseCells_{};  // the cells of loose units
   bool allStacksTight_ = false;

@@ -115,6 +115,7 @@ struct BandTables {
   std::array<std::uint8_t, 512> boxesOfLine{};  // 9-bit line field -> boxes it touches
   std::array<std::uint16_t, 512> allowed{};     // segments present -> segments of some order
   std::array<Word, 512> cellsOf{};              // segments -> their cells
+  std::array<Word, 512> cellsAllowed{};         // segments present -> cells of allowed[present]
 };
 
 constexpr BandTables MakeBandTables() {
@@ -142,6 +143,9 @@ constexpr BandTables MakeBandTables() {
         t.cellsOf[present] |= Word{7} << (9 * (s / 3) + 3 * (s % 3));
       }
     }
+  }
+  for (int present = 0; present < 512; ++present) {
+    t.cellsAllowed[present] = t.cellsOf[t.allowed[present]];
   }
   return t;
 }
