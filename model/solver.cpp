@@ -537,9 +537,9 @@ class Search {
   template <bool allTight>
   bool Settle(State& s, std::uint32_t changed) const {
     for (;;) {
-      std::uint32_t touched = 0;  // every mark seen since the last naked-single check
-      unsigned crossDue = 0;      // digits to look at across the bands
+      unsigned crossDue = 0;  // digits to look at across the bands
       while (changed != 0) {
+        std::uint32_t touched = 0;  // every mark seen since the last naked-single check
         while (changed != 0) {
           touched |= changed;
           const int mark = std::countr_zero(changed);
@@ -551,6 +551,13 @@ class Search {
             return false;
           }
         }
+        // Naked singles before the lines across the bands: on a branch that fails, an open cell
+        // left without digits often shows it sooner.
+        for (int b = 0; b < kBands; ++b) {
+          if ((touched & (kBandMarks << b)) != 0 && !NakedSingles(s, b, changed)) {
+            return false;
+          }
+        }
         for (; crossDue != 0 && changed == 0; crossDue &= crossDue - 1) {
           const int d = std::countr_zero(crossDue);
           if (!(allTight || allStacksTight_ ? CrossLines<true>(s, d, changed)
@@ -559,12 +566,7 @@ class Search {
           }
         }
       }
-      for (int b = 0; b < kBands; ++b) {
-        if ((touched & (kBandMarks << b)) != 0 && !NakedSingles(s, b, changed)) {
-          return false;
-        }
-      }
-      if (!allTight && changed == 0 && looseUnits_ != 0 && !CountAcrossUnits(s, changed)) {
+      if (!allTight && looseUnits_ != 0 && !CountAcrossUnits(s, changed)) {
         return false;
       }
       if (changed == 0) {
