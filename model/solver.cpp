@@ -1349,8 +1349,9 @@ class ClauseTurns {
 // has no solution is dropped (solver_relaxation.h). Where loose units leave the rules little to
 // prune, the other methods wander for millions of nodes under contradictions that only a count
 // over many units shows; this search, on the adversary's worst boards, hardly ever backtracks.
-// A relaxation takes hundreds of simplex steps to solve, each of which costs more than a node of
-// the other searches and is charged as one, so this search takes its turn after theirs in a round,
+// A relaxation takes hundreds of simplex steps to solve afresh (a child's, solved from where its
+// parent's ended, mostly a few dozen), each of which costs more than a node of the other searches
+// and is charged as one, so this search takes its turn after theirs in a round,
 // from the first round on boards with loose units and from the second on others (see
 // LeastCompletion); it goes on where its budget ran out, its path kept on a stack.
 //
@@ -1402,7 +1403,7 @@ class RelaxedSearch {
                            : !frame.relaxation->Disturbs(DigitsOf(next))) {
         Push(next, frame.relaxation, frame.completion);
       } else {
-        PushUnlessRefuted(search, next);
+        PushUnlessRefuted(search, next, frame.relaxation.get());
       }
     }
     least = search.HaveBest() ? std::optional<State>(search.Best()) : std::nullopt;
@@ -1421,9 +1422,10 @@ class RelaxedSearch {
   }
 
   // Pushes `s` with what shows that its relaxation has a solution: a completion found on a few
-  // nodes, else the relaxation solved. Nothing where a proof kept, the search on those nodes or the
-  // relaxation shows that it has no completion.
-  void PushUnlessRefuted(Search& search, const State& s) {
+  // nodes, else the relaxation solved, from where the parent's ended if the parent has one.
+  // Nothing where a proof kept, the search on those nodes or the relaxation shows that it has no
+  // completion.
+  void PushUnlessRefuted(Search& search, const State& s, const Relaxation* parent = nullptr) {
     const solver_clauses::Problem problem = ClauseProblemOf(s);
     if (RefutedByAProof(problem)) {
       return;
@@ -1439,7 +1441,9 @@ class RelaxedSearch {
         break;
     }
     long work = 0;
-    auto relaxation = std::make_shared<const Relaxation>(problem, work);
+    auto relaxation = parent != nullptr
+                          ? std::make_shared<const Relaxation>(*parent, DigitsOf(s), work)
+                          : std::make_shared<const Relaxation>(problem, work);
     search.Spend(work);
     if (relaxation->Refuted()) {
       KeepProof(relaxation->proof());

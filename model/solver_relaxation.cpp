@@ -114,6 +114,11 @@ std::optional<Proof> ProofOf(const Rows& rows, const std::vector<double>& y, dou
 // units'), never stored. A pivot then costs about the square of the rows where a tableau costs the
 // rows times all columns, which are two or three times as many. Every row has a slack column of
 // its own; columns 0..structural-1 are the shares, structural + r the slack of row r.
+//
+// A table copied from a solved one can strike digits (Strike): their shares count minus one each
+// and may no longer enter, so that the method, going on from the copied basis, which stays within
+// every row's bound, drives them out and maximizes the sum of the others. Lowering a share never
+// breaks a row's bound, so the largest sum has every struck share at zero.
 struct Relaxation::Table {
   explicit Table(const solver_clauses::Problem& root) : problem(root), rows(RowsOf(root)) {
     height = rows.rows;
@@ -136,6 +141,7 @@ struct Relaxation::Table {
       basis[r] = structural + r;
       rowOf[structural + r] = r;
     }
+    struck.assign(structural, false);
     column.resize(height);
     pivotRow.resize(columns);
     // A greedy start: a column whose rows all still have their slack at full enters in its cell's
@@ -186,6 +192,43 @@ struct Relaxation::Table {
     }
   }
 
+  // Keeps only `digits` in every open cell, then sets the reduced costs for the new objective from
+  // the basis as it stands: each column's share (1, -1 where struck, 0 for a slack) less the
+  // basis' prices of its rows.
+  void Strike(const Digits& digits) {
+    for (int j = 0; j < structural; ++j) {
+      const Rows::Column& c = rows.columns[j];
+      if (((digits[c.cell] >> c.digit) & 1U) == 0) {
+        struck[j] = true;
+      }
+    }
+    for (int cell = 0; cell < kCells; ++cell) {
+      problem.digits[cell] &= digits[cell];
+    }
+    std::vector<double> price(height, 0.0);
+    for (int k = 0; k < height; ++k) {
+      const double* entries = &Inverse(0, k);
+      double sum = 0.0;
+      for (int r = 0; r < height; ++r) {
+        sum += Cost(basis[r]) * entries[r];
+      }
+      price[k] = sum;
+    }
+    for (int j = 0; j < structural; ++j) {
+      const Rows::Column& c = rows.columns[j];
+      double a = price[c.cellRow];
+      for (int k : c.unitRows) {
+        a += k != kNoRow ? price[k] : 0.0;
+      }
+      reduced[j] = rowOf[j] < 0 ? Cost(j) - a : 0.0;
+    }
+    for (int r = 0; r < height; ++r) {
+      reduced[structural + r] = rowOf[structural + r] < 0 ? -price[r] : 0.0;
+    }
+  }
+
+  double Cost(int j) const { return j >= structural ? 0.0 : struck[j] ? -1.0 : 1.0; }
+
   // The primal simplex method from a basis whose shares are all within their bounds. False: it
   // gave up.
   bool Maximize(long& work) {
@@ -196,7 +239,8 @@ struct Relaxation::Table {
       double best = 0.0;
       for (int j = 0; j < structural + height; ++j) {
         const double d = reduced[j];
-        if (d > kEpsilon && rowOf[j] < 0 && d * d > best * referenceWeight[j]) {
+        if (d > kEpsilon && rowOf[j] < 0 && (j >= structural || !struck[j]) &&
+            d * d > best * referenceWeight[j]) {
           best = d * d / referenceWeight[j];
           q = j;
         }
@@ -229,7 +273,7 @@ struct Relaxation::Table {
   double SumOfShares() const {
     double sum = 0.0;
     for (int r = 0; r < height; ++r) {
-      sum += basis[r] < structural ? value[r] : 0.0;
+      sum += basis[r] < structural && !struck[basis[r]] ? value[r] : 0.0;
     }
     return sum;
   }
@@ -347,6 +391,7 @@ struct Relaxation::Table {
   std::vector<int> rowOf;               // per column: the row where it is basic, or -1
   std::vector<double> reduced;          // per column: its reduced cost
   std::vector<double> referenceWeight;  // per column, for the choice of the entering one
+  std::vector<bool> struck;             // per column of shares: its digit is struck
   std::vector<double> column;           // scratch of Pivot: the entering column
   std::vector<double> pivotRow;         // scratch of Pivot: the pivot row over every column
   std::vector<int> nonZero;             // scratch of Pivot
@@ -397,6 +442,16 @@ Relaxation::Relaxation(const solver_clauses::Problem& root, long& work)
     refuted_ = true;
     return;
   }
+  if (table_->Maximize(work)) {
+    proof_ = table_->ShortfallProof();
+    refuted_ = proof_.has_value();
+  }
+}
+
+Relaxation::Relaxation(const Relaxation& parent, const Digits& digits, long& work)
+    : table_(std::make_unique<Table>(*parent.table_)) {
+  ++work;  // the copy, which moves about as much memory as a step
+  table_->Strike(digits);
   if (table_->Maximize(work)) {
     proof_ = table_->ShortfallProof();
     refuted_ = proof_.has_value();

@@ -30,7 +30,9 @@ namespace kavelt::solver_relaxation {
 // no proof checks, nothing is refuted, and the caller simply learns nothing.
 //
 // A search can keep one relaxation for many states: a child that strikes no digit which its
-// parent's solution uses has that solution too (see Disturbs).
+// parent's solution uses has that solution too (see Disturbs). A child that does strike one is
+// solved from where its parent's solution ended, which usually takes a few steps of the simplex
+// method where solving afresh takes hundreds.
 
 // Weights for open cells and for units' digits that prove problems to have no completion, as a
 // refuted relaxation finds them: every digit of an open cell weighs at least `whole` with its
@@ -69,15 +71,20 @@ class Proof {
 
 class Relaxation {
  public:
-  // The relaxation of `root`, solved; `work` is increased by the simplex steps taken.
-  Relaxation(const solver_clauses::Problem& root, long& work);
-  ~Relaxation();
-  Relaxation(const Relaxation&) = delete;
-  Relaxation& operator=(const Relaxation&) = delete;
-
   // Per cell (flat order), the digits it may take: for an open cell of the problem the relaxation
   // was built from, those left of its digits there (at least one); other cells' are not read.
   using Digits = std::array<unsigned, 81>;
+
+  // The relaxation of `root`, solved; `work` is increased by the simplex steps taken.
+  Relaxation(const solver_clauses::Problem& root, long& work);
+  // The relaxation of the problem that `parent` was built from, keeping only `digits`, solved from
+  // where parent's solution ended: the shares of the struck digits are driven out. It is the
+  // relaxation of a state whose open cells are parent's less those that took one of their digits,
+  // since a cell with one digit left fills its share with it alone.
+  Relaxation(const Relaxation& parent, const Digits& digits, long& work);
+  ~Relaxation();
+  Relaxation(const Relaxation&) = delete;
+  Relaxation& operator=(const Relaxation&) = delete;
 
   // Whether keeping only `digits` would strike a digit to which the present solution gives a
   // share; where it would not, the solution stands as it is.

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -82,7 +83,8 @@ std::vector<Solvable> BoardsWithCompletions() {
 }
 
 // A completion keeps its relaxation solvable: the board's, and the board's with the completion's
-// digits fixed on the first quarter, half and three quarters of its open cells in flat order.
+// digits fixed on the first quarter, half and three quarters of its open cells in flat order,
+// solved afresh and from the board's solution.
 TEST(RelaxationTest, NeverRefutesAProblemWithACompletion) {
   const std::vector<Solvable> boards = BoardsWithCompletions();
   ASSERT_GE(boards.size(), 40U);
@@ -90,7 +92,9 @@ TEST(RelaxationTest, NeverRefutesAProblemWithACompletion) {
     SCOPED_TRACE(boards[i].board);
     const TextBoard start = *board_text::ParseWithOthers(boards[i].board);
     const Problem problem = ProblemOf(start);
-    EXPECT_FALSE(FreshlyRefuted(problem));
+    long work = 0;
+    const Relaxation whole(problem, work);
+    EXPECT_FALSE(whole.Refuted());
 
     std::vector<std::pair<int, int>> completion;  // (cell, digit) of every open cell
     for (int cell = 0; cell < 81; ++cell) {
@@ -103,6 +107,8 @@ TEST(RelaxationTest, NeverRefutesAProblemWithACompletion) {
           completion.begin(), completion.begin() + completion.size() * quarter / 4);
       EXPECT_FALSE(FreshlyRefuted(WithDigits(problem, Fixing(problem, prefix))))
           << quarter << " quarters";
+      EXPECT_FALSE(Relaxation(whole, Fixing(problem, prefix), work).Refuted())
+          << quarter << " quarters, from the board's solution";
     }
   }
 }
@@ -188,65 +194,119 @@ TEST(RelaxationTest, AProofRefutesOnlyWhereItsWeightsFallShort) {
   }
 }
 
-// Down the path of the least completion in flat order, as the solver's relaxed search goes: each
-// open cell fixed in turn to the completion's digit, and beside it to each lesser digit that no
-// peer holds. Such a sibling has no completion (one would come before the least), and its
-// relaxation is refuted on many of them. The proofs found are tried on the states that follow:
-// they refute some later siblings too, and never a state of the path, which has a completion.
+// Boards whose least completion has many lesser digits beside its path that the relaxation refutes.
+constexpr const char* kPathBoards[] = {
+    "x.......x.....x...........3...6.4..3.xx...xx.3....6..3x..6.x...4...15..46...11..6",
+    "........8.........6..8...8.................9..........5.......5..3..339.5.......5"};
+
+// Goes down the path of the least completion in flat order, as the solver's relaxed search goes:
+// each open cell fixed in turn to the completion's digit, and beside it to each lesser digit that
+// no peer holds. Such a sibling has no completion (one would come before the least). Calls
+// sibling(digits) for each sibling, then onPath(digits) for the state of the path, with the digits
+// left in `problem`'s open cells; the walk stops where onPath returns false.
+template <typename Sibling, typename OnPath>
+void WalkThePath(const TextBoard& start, const Problem& problem, Sibling sibling, OnPath onPath) {
+  TextBoard least = start;
+  ASSERT_TRUE(SolveSudoku(least));
+  std::vector<std::pair<int, int>> fixed;
+  TextBoard filled = start;  // the cells of `fixed` filled in
+  for (int cell = 0; cell < 81; ++cell) {
+    if (problem.digits[cell] == 0) {
+      continue;
+    }
+    SCOPED_TRACE(cell);
+    const int digit = least[cell / 9][cell % 9][0] - '1';
+    const unsigned free = ProblemOf(filled).digits[cell];  // held by no peer, fixed ones included
+    for (int lesser = 0; lesser < digit; ++lesser) {
+      if (((free >> lesser) & 1U) != 0) {
+        SCOPED_TRACE(lesser + 1);
+        std::vector<std::pair<int, int>> beside = fixed;
+        beside.emplace_back(cell, lesser);
+        sibling(Fixing(problem, beside));
+      }
+    }
+    fixed.emplace_back(cell, digit);
+    filled[cell / 9][cell % 9] = least[cell / 9][cell % 9];
+    if (!onPath(Fixing(problem, fixed))) {
+      return;
+    }
+  }
+}
+
+// Down the path: the siblings' relaxations are refuted on many of them. The proofs found are tried
+// on the states that follow: they refute some later siblings too, and never a state of the path,
+// which has a completion.
 TEST(RelaxationTest, RefutesLesserDigitsBesideTheLeastCompletion) {
   constexpr int kSkippedCells = 30;  // near the top, no lesser digit is refuted without reasoning
   int refuted = 0;
   int refutedByEarlierProof = 0;
-  const char* const kBoards[] = {
-      "x.......x.....x...........3...6.4..3.xx...xx.3....6..3x..6.x...4...15..46...11..6",
-      "........8.........6..8...8.................9..........5.......5..3..339.5.......5"};
-  for (const char* board : kBoards) {
+  for (const char* board : kPathBoards) {
     SCOPED_TRACE(board);
     const TextBoard start = *board_text::ParseWithOthers(board);
-    TextBoard least = start;
     const Problem problem = ProblemOf(start);
-    ASSERT_TRUE(SolveSudoku(least));
-    std::vector<std::pair<int, int>> fixed;
-    TextBoard filled = start;  // the cells of `fixed` filled in
     std::vector<Proof> proofs;
     int lesserTried = 0;
-    int openBefore = 0;
-    for (int cell = 0; cell < 81 && lesserTried < 18; ++cell) {
-      if (problem.digits[cell] == 0) {
-        continue;
-      }
-      SCOPED_TRACE(cell);
-      const int digit = least[cell / 9][cell % 9][0] - '1';
-      const bool deepEnough = openBefore++ >= kSkippedCells;
-      const unsigned free = ProblemOf(filled).digits[cell];  // held by no peer, fixed ones included
-      for (int lesser = 0; deepEnough && lesser < digit; ++lesser) {
-        if (((free >> lesser) & 1U) == 0) {
-          continue;
-        }
-        ++lesserTried;
-        std::vector<std::pair<int, int>> sibling = fixed;
-        sibling.emplace_back(cell, lesser);
-        const Problem siblingProblem = WithDigits(problem, Fixing(problem, sibling));
-        refutedByEarlierProof += std::any_of(proofs.begin(), proofs.end(), [&](const Proof& p) {
-          return p.Refutes(siblingProblem);
+    int onPath = 0;
+    WalkThePath(
+        start, problem,
+        [&](const Relaxation::Digits& digits) {
+          if (onPath < kSkippedCells) {
+            return;
+          }
+          ++lesserTried;
+          const Problem siblingProblem = WithDigits(problem, digits);
+          refutedByEarlierProof += std::any_of(proofs.begin(), proofs.end(), [&](const Proof& p) {
+            return p.Refutes(siblingProblem);
+          });
+          long work = 0;
+          const Relaxation relaxation(siblingProblem, work);
+          refuted += relaxation.Refuted() ? 1 : 0;
+          if (relaxation
+                  .proof()) {  // none where a unit must take a digit that none of its cells has
+            proofs.push_back(*relaxation.proof());
+          }
+        },
+        [&](const Relaxation::Digits& digits) {
+          ++onPath;
+          for (const Proof& proof : proofs) {
+            EXPECT_FALSE(proof.Refutes(WithDigits(problem, digits)));
+          }
+          return lesserTried < 18;
         });
-        long work = 0;
-        const Relaxation relaxation(siblingProblem, work);
-        refuted += relaxation.Refuted() ? 1 : 0;
-        if (relaxation.proof()) {  // none where a unit must take a digit that none of its cells has
-          proofs.push_back(*relaxation.proof());
-        }
-      }
-      fixed.emplace_back(cell, digit);
-      filled[cell / 9][cell % 9] = least[cell / 9][cell % 9];
-      const Problem onPath = WithDigits(problem, Fixing(problem, fixed));
-      for (const Proof& proof : proofs) {
-        EXPECT_FALSE(proof.Refutes(onPath));
-      }
-    }
   }
   EXPECT_GE(refuted, 15);
   EXPECT_GE(refutedByEarlierProof, 2);
+}
+
+// Down the path, each state solved from its parent's solution as the relaxed search does (each
+// state of the path from the one before it, each sibling from the state above it): the same
+// verdicts as solving afresh, in fewer steps of the simplex method.
+TEST(RelaxationTest, SolvedFromTheParentAsSolvedAfresh) {
+  int refuted = 0;
+  long freshWork = 0;   // of the siblings solved afresh
+  long parentWork = 0;  // of the siblings solved from their parents
+  long pathWork = 0;
+  for (const char* board : kPathBoards) {
+    SCOPED_TRACE(board);
+    const TextBoard start = *board_text::ParseWithOthers(board);
+    const Problem problem = ProblemOf(start);
+    auto path = std::make_unique<Relaxation>(problem, pathWork);
+    WalkThePath(
+        start, problem,
+        [&](const Relaxation::Digits& digits) {
+          const Relaxation afresh(WithDigits(problem, digits), freshWork);
+          const Relaxation fromParent(*path, digits, parentWork);
+          EXPECT_EQ(fromParent.Refuted(), afresh.Refuted());
+          refuted += fromParent.Refuted() ? 1 : 0;
+        },
+        [&](const Relaxation::Digits& digits) {
+          path = std::make_unique<Relaxation>(*path, digits, pathWork);
+          EXPECT_FALSE(path->Refuted());
+          return true;
+        });
+  }
+  EXPECT_GE(refuted, 15);
+  EXPECT_LT(parentWork * 2, freshWork);
 }
 
 }  // namespace
