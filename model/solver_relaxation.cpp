@@ -107,6 +107,18 @@ std::optional<Proof> ProofOf(const Rows& rows, const std::vector<double>& y, dou
   return proof;
 }
 
+// entries[r] -= f * column[r] for every r < n: most of the simplex method's time. On x86-64 it is
+// compiled a second time for AVX2, which handles twice as many numbers per instruction, and the
+// loader picks that one where the processor has it; the results are the same either way.
+#if defined(__x86_64__) && defined(__GNUC__)
+__attribute__((target_clones("avx2", "default")))
+#endif
+void SubtractMultiple(double* entries, const double* column, double f, int n) {
+  for (int r = 0; r < n; ++r) {
+    entries[r] -= f * column[r];
+  }
+}
+
 }  // namespace
 
 // The revised simplex method for the largest sum of shares: the inverse of the basis is kept as a
@@ -365,9 +377,7 @@ struct Relaxation::Table {
           entries[r] -= f * column[r];
         }
       } else {
-        for (int r = 0; r < height; ++r) {
-          entries[r] -= f * column[r];
-        }
+        SubtractMultiple(entries, column.data(), f, height);
       }
       entries[p] = f;
     }
