@@ -930,13 +930,16 @@ class Search {
       if (clean.n == n && clean.digits == digits) {
         continue;
       }
-      const std::uint32_t before = changed;
-      if (!UnitMatchable(s, digits, cellOf, n, looseUnit, changed)) {
+      // Its own marks: one that `changed` holds already must not make a unit that struck digits
+      // look clean.
+      std::uint32_t struck = 0;
+      if (!UnitMatchable(s, digits, cellOf, n, looseUnit, struck)) {
         return false;
       }
-      if (changed == before) {
+      if (struck == 0) {
         clean = {n, digits};
       }
+      changed |= struck;
     }
     return true;
   }

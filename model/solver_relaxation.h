@@ -31,8 +31,8 @@ namespace kavelt::solver_relaxation {
 //
 // A search can keep one relaxation for many states: a child that strikes no digit which its
 // parent's solution uses has that solution too (see Disturbs). A child that does strike one is
-// solved from where its parent's solution ended, which usually takes a few steps of the simplex
-// method where solving afresh takes hundreds.
+// solved from where its parent's solution ended, which usually takes a few dozen steps of the
+// simplex method where solving afresh takes hundreds.
 
 // Weights for open cells and for units' digits that prove problems to have no completion, as a
 // refuted relaxation finds them: every digit of an open cell weighs at least `whole` with its

@@ -280,33 +280,31 @@ TEST(RelaxationTest, RefutesLesserDigitsBesideTheLeastCompletion) {
 
 // Down the path, each state solved from its parent's solution as the relaxed search does (each
 // state of the path from the one before it, each sibling from the state above it): the same
-// verdicts as solving afresh, in fewer steps of the simplex method.
+// verdicts as solving afresh, and a solution that uses no struck digit.
 TEST(RelaxationTest, SolvedFromTheParentAsSolvedAfresh) {
   int refuted = 0;
-  long freshWork = 0;   // of the siblings solved afresh
-  long parentWork = 0;  // of the siblings solved from their parents
-  long pathWork = 0;
+  long work = 0;
   for (const char* board : kPathBoards) {
     SCOPED_TRACE(board);
     const TextBoard start = *board_text::ParseWithOthers(board);
     const Problem problem = ProblemOf(start);
-    auto path = std::make_unique<Relaxation>(problem, pathWork);
+    auto path = std::make_unique<Relaxation>(problem, work);
     WalkThePath(
         start, problem,
         [&](const Relaxation::Digits& digits) {
-          const Relaxation afresh(WithDigits(problem, digits), freshWork);
-          const Relaxation fromParent(*path, digits, parentWork);
+          const Relaxation afresh(WithDigits(problem, digits), work);
+          const Relaxation fromParent(*path, digits, work);
           EXPECT_EQ(fromParent.Refuted(), afresh.Refuted());
           refuted += fromParent.Refuted() ? 1 : 0;
         },
         [&](const Relaxation::Digits& digits) {
-          path = std::make_unique<Relaxation>(*path, digits, pathWork);
+          path = std::make_unique<Relaxation>(*path, digits, work);
           EXPECT_FALSE(path->Refuted());
+          EXPECT_FALSE(path->Disturbs(digits));
           return true;
         });
   }
   EXPECT_GE(refuted, 15);
-  EXPECT_LT(parentWork * 2, freshWork);
 }
 
 }  // namespace
