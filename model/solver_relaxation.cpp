@@ -315,7 +315,10 @@ struct Relaxation::Table {
     return std::nullopt;
   }
 
-  int StepLimit() const { return 20 * (height + 1); }
+  // A solve takes fewer steps than the table has rows, nearly always (on the adversary's boards at
+  // most twice as many), except where the method stalls among equal ratios; there it gives up
+  // soon, which refutes nothing, instead of spending many times a solve's cost.
+  int StepLimit() const { return 4 * (height + 1); }
 
   // Column q enters the basis in row p; `column` holds the basis' inverse times column q.
   void Pivot(int p, int q) {
