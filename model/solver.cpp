@@ -930,8 +930,8 @@ class Search {
       if (clean.n == n && clean.digits == digits) {
         continue;
       }
-      // Its own marks: one that `changed` holds already must not make a unit that struck digits
-      // look clean.
+      // The unit's own marks, so that a mark which `changed` holds already cannot make a unit
+      // that struck digits look clean.
       std::uint32_t struck = 0;
       if (!UnitMatchable(s, digits, cellOf, n, looseUnit, struck)) {
         return false;
@@ -1168,7 +1168,7 @@ class Search {
   }
 
   std::uint32_t tight_;
-  bool allTight_;
+  bool allTight_;                          // every unit is tight (see Settle)
   std::uint32_t looseUnits_;               // their matchings also strike digits
   std::array<Word, kBands> looseCells_{};  // the cells of loose units
   bool allStacksTight_ = false;
