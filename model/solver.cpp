@@ -5,6 +5,7 @@
 #include "model/solver_relaxation.h"
 #include "model/solver_sparse.h"
 #include "model/solver_tables.h"
+#include "model/target_clones.h"
 
 #include <algorithm>
 #include <array>
@@ -1107,15 +1108,17 @@ class Search {
   }
 
   // An open cell with two digits whose choice reaches furthest, else one with the fewest digits;
-  // -1 when none is open.
-  static int BranchCell(const State& s) {
-    std::array<Word, kBands> pairs{};  // open cells with two digits
+  // -1 when none is open. Compiled for POPCNT as well, which counts bits in one instruction.
+  KAVELT_CLONED_FOR("popcnt") static int BranchCell(const State& s) {
+    std::array<Word, kBands> pairs{};                        // open cells with two digits
+    std::array<std::array<Word, kDigits>, kBands> openWith;  // per digit: open cells with it
     for (int b = 0; b < kBands; ++b) {
       Word one = 0;
       Word two = 0;
       Word three = 0;
       for (int d = 0; d < kDigits; ++d) {
         const Word w = s.where[b][d] & s.open[b];
+        openWith[b][d] = w;
         three |= two & w;
         two |= one & w;
         one |= w;
@@ -1131,17 +1134,11 @@ class Search {
         const int d1 = std::countr_zero(digits);
         const int d2 = std::countr_zero(digits & (digits - 1));
         // Open peers that lose a digit either way, twice over those left with one digit then.
-        // The bits are counted side by side: per nibble first (at most 4 + 4 + 4 per nibble),
-        // then per byte, where the weighted sum stays below 256.
-        Word hits = 0;
-        Word pairHits = 0;
+        int n = 0;
         for (int pb = 0; pb < kBands; ++pb) {
-          const Word hit = kPeers[at][pb] & s.open[pb] & (s.where[pb][d1] | s.where[pb][d2]);
-          hits += NibbleCounts(hit);
-          pairHits += NibbleCounts(hit & pairs[pb]);
+          const Word hit = kPeers[at][pb] & (openWith[pb][d1] | openWith[pb][d2]);
+          n += std::popcount(hit) + 2 * std::popcount(hit & pairs[pb]);
         }
-        const Word bytes = ByteCounts(hits) + 2 * ByteCounts(pairHits);
-        const int n = static_cast<int>((bytes * 0x01010101U) >> 24);
         if (n > most) {
           most = n;
           cell = at;

@@ -1,6 +1,7 @@
 #include "model/solver_relaxation.h"
 
 #include "model/solver_tables.h"
+#include "model/target_clones.h"
 
 #include <algorithm>
 #include <bit>
@@ -107,15 +108,10 @@ std::optional<Proof> ProofOf(const Rows& rows, const std::vector<double>& y, dou
   return proof;
 }
 
-// entries[r] -= f * column[r] for every r < n: most of the simplex method's time. On x86-64 with
-// glibc, whose loader can choose between versions of a function, it is compiled a second time for
-// AVX2, which handles twice as many numbers per instruction, and that one runs where the processor
-// has it; the results are the same either way.
-#if defined(__x86_64__) && defined(__GLIBC__) && defined(__has_attribute)
-#if __has_attribute(target_clones)
-__attribute__((target_clones("avx2", "default")))
-#endif
-#endif
+// entries[r] -= f * column[r] for every r < n: most of the simplex method's time. Compiled a second
+// time for AVX2, which handles twice as many numbers per instruction; the results are the same
+// either way.
+KAVELT_CLONED_FOR("avx2")
 void SubtractMultiple(double* entries, const double* column, double f, int n) {
   for (int r = 0; r < n; ++r) {
     entries[r] -= f * column[r];

@@ -96,17 +96,6 @@ constexpr std::array<std::uint8_t, 512> MakeDigitCounts() {
 }
 inline constexpr std::array<std::uint8_t, 512> kDigitCount = MakeDigitCounts();
 
-// Number of set bits per nibble of w.
-constexpr Word NibbleCounts(Word w) {
-  w = w - ((w >> 1) & 0x55555555U);
-  return (w & 0x33333333U) + ((w >> 2) & 0x33333333U);
-}
-
-// Nibble values (each at most 15) summed per byte.
-constexpr Word ByteCounts(Word nibbles) {
-  return (nibbles & 0x0F0F0F0FU) + ((nibbles >> 4) & 0x0F0F0F0FU);
-}
-
 // Tables for the analysis of one digit in one band whose three lines and three boxes are tight:
 // the digit stands once in each line and once in each box, so the boxes take it on the three
 // lines in one of six orders. A segment is where a line meets a box; segment bit 3 * i + k is line
