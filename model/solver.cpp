@@ -504,13 +504,20 @@ class Search {
     }
   }
 
-  // Puts digit d into an open cell where it is possible and strikes it from the cell's peers.
-  static void Place(State& s, int d, int b, Word bit, std::uint32_t& changed) {
-    changed |= kSpreadDigits[DigitsOf(s, b, std::countr_zero(bit))] << b;
-    for (Word& w : s.where[b]) {
-      w &= ~bit;
+  // Puts digit d into open cells of band b where it is possible, and strikes it from their peers.
+  // Several cells lie in distinct lines and boxes, as the single cells of a tight band's boxes do.
+  static void Place(State& s, int d, int b, Word cells, std::uint32_t& changed) {
+    unsigned digits = 0;
+    for (Word m = cells; m != 0; m &= m - 1) {
+      digits |= DigitsOf(s, b, std::countr_zero(m));
     }
-    PlaceAlone(s, d, b, bit, changed);
+    changed |= kSpreadDigits[digits] << b;
+    for (Word& w : s.where[b]) {
+      w &= ~cells;
+    }
+    for (Word m = cells; m != 0; m &= m - 1) {
+      PlaceAlone(s, d, b, m & -m, changed);
+    }
   }
 
   // Place for a cell where no other digit is possible.
@@ -639,7 +646,8 @@ class Search {
       w &= allowedCells | ~s.open[b];
       s.where[b][d] = w;
       // In a tight band a line with one cell left makes that cell the only one of its box as
-      // well (the box orders leave the box no other line), so the boxes alone are checked there.
+      // well (the box orders leave the box no other line), so the boxes alone are checked there,
+      // and their single cells are placed together.
       Word single = 0;
       for (std::uint32_t todo = tightBand ? 0 : lines; todo != 0; todo &= todo - 1) {
         const Word cells = w & (kLineField << (9 * std::countr_zero(todo)));
@@ -654,12 +662,17 @@ class Search {
         if (!tightBand && lacking && cells == 0) {  // the box orders leave a tight band none
           return false;
         }
-        single = lacking && AtMostOne(cells) ? cells : single;
+        single = lacking && AtMostOne(cells) ? (tightBand ? single | cells : cells) : single;
       }
       if (single == 0) {
         break;
       }
       Place(s, d, b, single, changed);
+      // In a tight band the box orders have already taken d from the lines and boxes of those
+      // cells, so the placements leave where[b][d] as it was: nothing is left to find.
+      if (tightBand) {
+        break;
+      }
     }
     changed &= ~Mark(d, b);
     return true;
