@@ -545,14 +545,13 @@ class Search {
   template <bool allTight>
   bool Settle(State& s, std::uint32_t changed) const {
     for (;;) {
-      unsigned crossDue = 0;  // digits to look at across the bands
+      std::uint32_t crossDue = 0;  // marks of the digits to look at across the bands
       while (changed != 0) {
         std::uint32_t touched = 0;  // every mark seen since the last naked-single check
         while (changed != 0) {
           touched |= changed;
           const int mark = std::countr_zero(changed);
           changed &= changed - 1;
-          crossDue |= 1U << (mark / 3);
           const int b = mark % 3;
           if (!(allTight || bandTight_[b] ? AnalyseBand<true>(s, mark / 3, b, changed)
                                           : AnalyseBand<false>(s, mark / 3, b, changed))) {
@@ -566,8 +565,10 @@ class Search {
             return false;
           }
         }
-        for (; crossDue != 0 && changed == 0; crossDue &= crossDue - 1) {
-          const int d = std::countr_zero(crossDue);
+        crossDue |= touched;
+        while (crossDue != 0 && changed == 0) {
+          const int d = std::countr_zero(crossDue) / 3;
+          crossDue &= ~(Mark(d, 0) * 7U);
           if (!(allTight || allStacksTight_ ? CrossLines<true>(s, d, changed)
                                             : CrossLines<false>(s, d, changed))) {
             return false;
@@ -628,7 +629,8 @@ class Search {
       // tight band every line and every box holds d once, so the band lacks d in as many lines
       // as boxes.
       const std::uint32_t lines = (tight_ & ~s.solved[d]) >> LineUnit(3 * b) & 7U;
-      const std::uint32_t boxes = (tight_ & ~s.solved[d]) >> BoxUnit(b, 0) & 7U;
+      const std::uint32_t boxes =
+          (tightBand ? ~s.solved[d] : tight_ & ~s.solved[d]) >> BoxUnit(b, 0) & 7U;
       if ((tightBand ? boxes : lines | boxes) == 0) {
         break;
       }
@@ -1688,11 +1690,10 @@ bool SolveSudokuWithCost(TextBoard& bd, SolveCost& cost) {
     return false;
   }
   for (int d = 0; d < kDigits; ++d) {
-    const std::string text(1, DigitChar(d + 1));
     for (int b = 0; b < kBands; ++b) {
       for (Word m = result->where[b][d] & empty[b]; m != 0; m &= m - 1) {
         const int cell = 27 * b + std::countr_zero(m);
-        bd[cell / 9][cell % 9] = text;
+        bd[cell / 9][cell % 9].push_back(DigitChar(d + 1));  // the cell was empty
       }
     }
   }
