@@ -266,7 +266,7 @@ class Search {
   void Charge(long nodes) { spent_ += nodes; }
 
   // Depth-first in flat order, digits ascending. 1: found (s holds it), 0: none, -1: out of
-  // budget.
+  // budget. The last digit of a cell is tried on s itself, so s is used up unless found.
   int FirstInOrder(State& s) {
     const int cell = FirstOpen(s);
     if (cell < 0) {
@@ -276,8 +276,12 @@ class Search {
       if (--budget_ < 0) {
         return -1;
       }
+      const unsigned digit = todo & -todo;
+      if (todo == digit) {  // the last digit: s is not read again
+        return Restrict(s, cell, digit) ? FirstInOrder(s) : 0;
+      }
       State next = s;
-      if (Restrict(next, cell, todo & -todo)) {
+      if (Restrict(next, cell, digit)) {
         const int found = FirstInOrder(next);
         if (found != 0) {
           if (found > 0) {
@@ -296,7 +300,7 @@ class Search {
   // FindCompletion on at most `nodes` of the budget, and without striking refuted digits near the
   // top, which alone would cost that many nodes; the rest of the budget is left as it was. Without
   // the strikes the search tries every digit of every cell it chooses, so where it ends within its
-  // nodes without a completion, `s` has none.
+  // nodes without a completion, the state it was given has none.
   enum class Found { kCompletion, kNone, kUnknown };  // kUnknown: the nodes ran out first
   Found FindCompletionWithin(State& s, long nodes) {
     const long limit = std::min(nodes, budget_);
@@ -313,9 +317,10 @@ class Search {
 
   // Branch and bound: depth-first from cells chosen by the rule of choice, keeping the least
   // completion found so far (best) and cutting every state that cannot hold a lesser one (see
-  // Bound). `s` has been propagated and bounded, `level` choices below where the search started.
-  // It stops when the budget runs out or when the completions found, over all calls, reach
-  // kCompletionsBeforeHandOver; see HandedOver.
+  // Bound). `s` has been propagated and bounded, `level` choices below where the search started;
+  // the last digit of a cell is tried on s itself, so s is used up. It stops when the budget runs
+  // out or when the completions found, over all calls, reach kCompletionsBeforeHandOver; see
+  // HandedOver.
   void BranchAndBound(State& s, int level = 0) {
     const int cell = ChooseCell(s);
     if (cell < 0) {
@@ -328,14 +333,13 @@ class Search {
       if (--budget_ < 0) {
         return;
       }
+      if (todo == 0) {
+        BranchOn(s, cell, digit, level);  // the last digit: s is not read again
+        return;
+      }
       const long bestBefore = completionsFound_;
       State next = s;
-      if (!Restrict(next, cell, digit) || (HaveBest() && !Bound(next)) ||
-          (level < probedBoundLevels_ && !StrikeRefutedDigits(next, false))) {
-        NoteFailure(cell);
-        continue;
-      }
-      BranchAndBound(next, level + 1);
+      BranchOn(next, cell, digit, level);
       if (OutOfBudget() || HandedOver()) {
         return;
       }
@@ -347,6 +351,16 @@ class Search {
         todo &= DigitsOfCell(s, cell);
       }
     }
+  }
+
+  // Branch and bound below `s` with `digit` in `cell`.
+  void BranchOn(State& s, int cell, unsigned digit, int level) {
+    if (!Restrict(s, cell, digit) || (HaveBest() && !Bound(s)) ||
+        (level < probedBoundLevels_ && !StrikeRefutedDigits(s, false))) {
+      NoteFailure(cell);
+      return;
+    }
+    BranchAndBound(s, level + 1);
   }
 
   // Branch and bound has found so many completions that the board likely has many, where the
@@ -462,7 +476,8 @@ class Search {
   }
 
   // Any completion of s, searched from cells chosen by the rule of choice; s holds it when found,
-  // `level` choices below where the search started. Check OutOfBudget afterwards.
+  // and is used up otherwise (the last digit of a cell is tried on s itself). `level` choices
+  // below where the search started. Check OutOfBudget afterwards.
   bool FindCompletion(State& s, int level = 0) {
     const int cell = ChooseCell(s);
     if (cell < 0) {
@@ -472,18 +487,27 @@ class Search {
       if (--budget_ < 0) {
         return false;
       }
+      const unsigned digit = todo & -todo;
+      if (todo == digit) {
+        return FindCompletionWith(s, cell, digit, level);  // the last digit: s is not read again
+      }
       State next = s;
-      if (Restrict(next, cell, todo & -todo) &&
-          (level >= probedFindLevels_ || StrikeRefutedDigits(next, false))) {
-        if (FindCompletion(next, level + 1)) {
-          s = next;
-          return true;
-        }
-      } else {
-        NoteFailure(cell);
+      if (FindCompletionWith(next, cell, digit, level)) {
+        s = next;
+        return true;
       }
     }
     return false;
+  }
+
+  // FindCompletion below `s` with `digit` in `cell`.
+  bool FindCompletionWith(State& s, int cell, unsigned digit, int level) {
+    if (!Restrict(s, cell, digit) ||
+        (level < probedFindLevels_ && !StrikeRefutedDigits(s, false))) {
+      NoteFailure(cell);
+      return false;
+    }
+    return FindCompletion(s, level + 1);
   }
 
   // A completion lesser than the best so far becomes the best.
