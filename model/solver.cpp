@@ -224,7 +224,7 @@ class Search {
     for (int d = 0; d < kDigits; ++d) {
       s.where[b][d] &= ((dropped >> d) & 1U) != 0 ? ~bit : ~Word{0};
     }
-    return Propagate(s, kSpreadDigits[dropped] << b);
+    return Propagate(s, Marks(dropped, b));
   }
 
   static unsigned DigitsOfCell(const State& s, int cell) {
@@ -535,7 +535,7 @@ class Search {
     for (Word m = cells; m != 0; m &= m - 1) {
       digits |= DigitsOf(s, b, std::countr_zero(m));
     }
-    changed |= kSpreadDigits[digits] << b;
+    changed |= Marks(digits, b);
     for (Word& w : s.where[b]) {
       w &= ~cells;
     }
@@ -552,12 +552,11 @@ class Search {
     // The line bd[*][c] in every band; written without branches, which the processor would often
     // mispredict here. In band b those cells lie in the cell's box, cleared below anyway.
     const Word column = kPlaceMasks[p].column;
-    const std::uint32_t mark = Mark(d, 0);
     for (int other = 0; other < kBands; ++other) {
       const Word before = s.where[other][d];
       const Word after = before & ~column;
       s.where[other][d] = after;
-      changed |= after != before ? mark << other : 0U;
+      changed |= after != before ? Mark(d, other) : 0U;
     }
     s.where[b][d] = (s.where[b][d] & ~kPlaceMasks[p].lineAndBox) | bit;
     changed |= Mark(d, b);
@@ -569,30 +568,31 @@ class Search {
   template <bool allTight>
   bool Settle(State& s, std::uint32_t changed) const {
     for (;;) {
-      std::uint32_t crossDue = 0;  // marks of the digits to look at across the bands
+      unsigned crossDue = 0;  // digits to look at across the bands
       while (changed != 0) {
         std::uint32_t touched = 0;  // every mark seen since the last naked-single check
         while (changed != 0) {
           touched |= changed;
           const int mark = std::countr_zero(changed);
           changed &= changed - 1;
-          const int b = mark % 3;
-          if (!(allTight || bandTight_[b] ? AnalyseBand<true>(s, mark / 3, b, changed)
-                                          : AnalyseBand<false>(s, mark / 3, b, changed))) {
+          // mark / kDigits and mark % kDigits, without the multiplication that a division takes
+          const int b = (mark >= kDigits ? 1 : 0) + (mark >= 2 * kDigits ? 1 : 0);
+          const int d = mark - kDigits * b;
+          if (!(allTight || bandTight_[b] ? AnalyseBand<true>(s, d, b, changed)
+                                          : AnalyseBand<false>(s, d, b, changed))) {
             return false;
           }
         }
         // Naked singles before the lines across the bands: on a branch that fails, an open cell
         // left without digits often shows it sooner.
         for (int b = 0; b < kBands; ++b) {
-          if ((touched & (kBandMarks << b)) != 0 && !NakedSingles(s, b, changed)) {
+          if ((touched & Marks(kAllDigits, b)) != 0 && !NakedSingles(s, b, changed)) {
             return false;
           }
         }
-        crossDue |= touched;
-        while (crossDue != 0 && changed == 0) {
-          const int d = std::countr_zero(crossDue) / 3;
-          crossDue &= ~(Mark(d, 0) * 7U);
+        crossDue |= DigitsOfMarks(touched);
+        for (; crossDue != 0 && changed == 0; crossDue &= crossDue - 1) {
+          const int d = std::countr_zero(crossDue);
           if (!(allTight || allStacksTight_ ? CrossLines<true>(s, d, changed)
                                             : CrossLines<false>(s, d, changed))) {
             return false;
@@ -1066,7 +1066,7 @@ class Search {
         for (unsigned m = drop; m != 0; m &= m - 1) {
           s.where[b][std::countr_zero(m)] &= ~bit;
         }
-        changed |= kSpreadDigits[drop] << b;
+        changed |= Marks(drop, b);
       }
     }
     return true;
@@ -1705,7 +1705,7 @@ bool SolveSudokuWithCost(TextBoard& bd, SolveCost& cost) {
     }
   }
   Search search(~loose & kAllUnits, empty);
-  if (!search.Propagate(root, kAllUnits)) {
+  if (!search.Propagate(root, kAllMarks)) {
     return false;
   }
   const std::optional<State> result = LeastCompletion(search, root);

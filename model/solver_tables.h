@@ -179,25 +179,23 @@ constexpr std::array<PlaceMask, 27> MakePlaceMasks() {
 }
 inline constexpr std::array<PlaceMask, 27> kPlaceMasks = MakePlaceMasks();
 
-// Bit 3 * d + b marks digit d in band b as changed since it was last examined.
+// Bit 9 * b + d marks digit d in band b as changed since it was last examined.
 constexpr std::uint32_t Mark(int d, int b) {
-  return 1U << (3 * d + b);
+  return 1U << (kDigits * b + d);
 }
 
-inline constexpr std::uint32_t kBandMarks = 0x1249249;  // Mark(d, 0) for every d
-
-// Digit set (bit d) -> Mark(d, 0) for each of its digits.
-constexpr std::array<std::uint32_t, 512> MakeSpreadDigits() {
-  std::array<std::uint32_t, 512> t{};
-  for (unsigned m = 0; m < 512; ++m) {
-    for (int d = 0; d < kDigits; ++d) {
-      if ((m >> d) & 1U) {
-        t[m] |= Mark(d, 0);
-      }
-    }
-  }
-  return t;
+// The marks of a set of digits (bit d for digit d + 1) in band b.
+constexpr std::uint32_t Marks(unsigned digits, int b) {
+  return digits << (kDigits * b);
 }
-inline constexpr std::array<std::uint32_t, 512> kSpreadDigits = MakeSpreadDigits();
+
+inline constexpr unsigned kAllDigits = (1U << kDigits) - 1;
+inline constexpr std::uint32_t kAllMarks =
+    Marks(kAllDigits, 0) | Marks(kAllDigits, 1) | Marks(kAllDigits, 2);
+
+// The digits marked in some band.
+constexpr unsigned DigitsOfMarks(std::uint32_t marks) {
+  return (marks | marks >> kDigits | marks >> (2 * kDigits)) & kAllDigits;
+}
 
 }  // namespace kavelt::solver_tables
