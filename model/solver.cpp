@@ -216,8 +216,9 @@ class Search {
     const Word bit = Word{1} << (cell % 27);
     const unsigned had = DigitsOf(s, b, cell % 27);
     std::uint32_t changed = 0;
-    if (std::has_single_bit(had & digits)) {
-      Place(s, std::countr_zero(had & digits), b, bit, changed);
+    const unsigned kept = had & digits;
+    if (kept != 0 && AtMostOne(kept)) {  // std::has_single_bit would call a popcount function
+      Place(s, std::countr_zero(kept), b, bit, changed);
       return Propagate(s, changed);
     }
     const unsigned dropped = had & ~digits;
