@@ -616,10 +616,33 @@ class Search {
 
   // Open cells left with one digit take it; an open cell with none ends the branch.
   static bool NakedSingles(State& s, int b, std::uint32_t& changed) {
-    Word any = 0;
-    Word twice = 0;
-    for (int d = 0; d < kDigits; ++d) {
-      const Word w = s.where[b][d] & s.open[b];
+    const std::array<Word, kDigits>& where = s.where[b];
+    Word any = 0;    // open cells with a digit
+    Word twice = 0;  // open cells with two or more
+    int d = 0;
+#if defined(__SSE2__)
+    // Digits 1 to 8 in the lanes of two vectors, folded in two steps of lane pairs.
+    const __m128i open = _mm_set1_epi32(static_cast<int>(s.open[b]));
+    const __m128i low =
+        _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(&where[0])), open);
+    const __m128i high =
+        _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(&where[4])), open);
+    __m128i anyLanes = _mm_or_si128(low, high);
+    __m128i twiceLanes = _mm_and_si128(low, high);
+    __m128i swapped = _mm_shuffle_epi32(anyLanes, 0x4E);  // lanes 2 3 0 1
+    twiceLanes = _mm_or_si128(_mm_or_si128(twiceLanes, _mm_shuffle_epi32(twiceLanes, 0x4E)),
+                              _mm_and_si128(anyLanes, swapped));
+    anyLanes = _mm_or_si128(anyLanes, swapped);
+    swapped = _mm_shuffle_epi32(anyLanes, 0xB1);  // lanes 1 0 3 2
+    twiceLanes = _mm_or_si128(_mm_or_si128(twiceLanes, _mm_shuffle_epi32(twiceLanes, 0xB1)),
+                              _mm_and_si128(anyLanes, swapped));
+    anyLanes = _mm_or_si128(anyLanes, swapped);
+    any = static_cast<Word>(_mm_cvtsi128_si32(anyLanes));
+    twice = static_cast<Word>(_mm_cvtsi128_si32(twiceLanes));
+    d = 8;
+#endif
+    for (; d < kDigits; ++d) {
+      const Word w = where[d] & s.open[b];
       twice |= any & w;
       any |= w;
     }
