@@ -579,8 +579,8 @@ class Search {
           // mark / kDigits and mark % kDigits, without the multiplication that a division takes
           const int b = (mark >= kDigits ? 1 : 0) + (mark >= 2 * kDigits ? 1 : 0);
           const int d = mark - kDigits * b;
-          if (!(allTight || bandTight_[b] ? AnalyseBand<true>(s, d, b, changed)
-                                          : AnalyseBand<false>(s, d, b, changed))) {
+          if (!(allTight || bandTight_[b] ? AnalyseTightBand(s, d, b, changed)
+                                          : AnalyseBand(s, d, b, changed))) {
             return false;
           }
         }
@@ -664,65 +664,77 @@ class Search {
     return true;
   }
 
-  // Digit d in band b: the box orders when the band is tight, else locked candidates, then single
-  // cells of tight lines and boxes. Compiled apart for tight bands, the common case on puzzles.
-  template <bool tightBand>
+  // Digit d in a tight band b. Every line and every box of the band holds d once, so its boxes
+  // take d on the three lines in one of six orders: segments that fit no order lose it, and a box
+  // left with one cell for it takes it there (so does a line left with one cell: the orders leave
+  // that cell's box no other line). Those placements take d only from cells that the orders have
+  // taken it from already, so where[b][d] is left as it is and its mark can be cleared. A cell
+  // where d stands is the only one of its line and of its box, so it fits every order, and a box
+  // that holds d has no open cell for it.
+  static bool AnalyseTightBand(State& s, int d, int b, std::uint32_t& changed) {
+    Word w = s.where[b][d];
+    const int present = kBand.boxesOfLine[w & kLineField] |
+                        kBand.boxesOfLine[(w >> 9) & kLineField] << 3 |
+                        kBand.boxesOfLine[w >> 18] << 6;
+    const Word allowedCells = kBand.cellsAllowed[present];
+    if (allowedCells == 0) {
+      return false;
+    }
+    w &= allowedCells;
+    s.where[b][d] = w;
+    Word singles = 0;
+    for (int k = 0; k < 3; ++k) {
+      const Word cells = w & (kBoxInBand << (3 * k));
+      singles |= AtMostOne(cells) ? cells : 0U;
+    }
+    singles &= s.open[b];
+    if (singles != 0) {
+      Place(s, d, b, singles, changed);
+    }
+    changed &= ~Mark(d, b);
+    return true;
+  }
+
+  // Digit d in a band that is not tight throughout: locked candidates, then the single cells of
+  // its tight lines and boxes.
   bool AnalyseBand(State& s, int d, int b, std::uint32_t& changed) const {
     // Repeats until nothing changes, so that the mark of (d, b) can be cleared at the end: only
     // this function and its own placements change where[b][d] meanwhile.
     const unsigned tightLines = (tight_ >> LineUnit(3 * b)) & 7U;
     const unsigned tightBoxes = (tight_ >> BoxUnit(b, 0)) & 7U;
     for (;;) {
-      // Tight lines and boxes of the band that still lack d; their cells for d are all open. In a
-      // tight band every line and every box holds d once, so the band lacks d in as many lines
-      // as boxes.
+      // Tight lines and boxes of the band that still lack d; their cells for d are all open.
       const std::uint32_t lines = (tight_ & ~s.solved[d]) >> LineUnit(3 * b) & 7U;
-      const std::uint32_t boxes =
-          (tightBand ? ~s.solved[d] : tight_ & ~s.solved[d]) >> BoxUnit(b, 0) & 7U;
-      if ((tightBand ? boxes : lines | boxes) == 0) {
+      const std::uint32_t boxes = (tight_ & ~s.solved[d]) >> BoxUnit(b, 0) & 7U;
+      if ((lines | boxes) == 0) {
         break;
       }
       Word w = s.where[b][d];
       const int present = kBand.boxesOfLine[w & kLineField] |
                           kBand.boxesOfLine[(w >> 9) & kLineField] << 3 |
                           kBand.boxesOfLine[w >> 18] << 6;
-      const Word allowedCells =
-          tightBand ? kBand.cellsAllowed[present]
-                    : kBand.cellsOf[LockedSegments(present, tightLines, tightBoxes)];
-      if (allowedCells == 0 && tightBand) {
-        return false;
-      }
       // Only open cells lose the digit: a given stays, even one repeated in a loose unit.
-      w &= allowedCells | ~s.open[b];
+      w &= kBand.cellsOf[LockedSegments(present, tightLines, tightBoxes)] | ~s.open[b];
       s.where[b][d] = w;
-      // In a tight band a line with one cell left makes that cell the only one of its box as
-      // well (the box orders leave the box no other line), so the boxes alone are checked there,
-      // and their single cells are placed together.
       Word single = 0;
-      for (std::uint32_t todo = tightBand ? 0 : lines; todo != 0; todo &= todo - 1) {
+      for (std::uint32_t todo = lines; todo != 0; todo &= todo - 1) {
         const Word cells = w & (kLineField << (9 * std::countr_zero(todo)));
         if (cells == 0) {
           return false;
         }
         single = AtMostOne(cells) ? cells : single;
       }
-      for (int k = 0; k < 3; ++k) {
-        const Word cells = w & (kBoxInBand << (3 * k));
-        const bool lacking = ((boxes >> k) & 1U) != 0;
-        if (!tightBand && lacking && cells == 0) {  // the box orders leave a tight band none
+      for (std::uint32_t todo = boxes; todo != 0; todo &= todo - 1) {
+        const Word cells = w & (kBoxInBand << (3 * std::countr_zero(todo)));
+        if (cells == 0) {
           return false;
         }
-        single = lacking && AtMostOne(cells) ? (tightBand ? single | cells : cells) : single;
+        single = AtMostOne(cells) ? cells : single;
       }
       if (single == 0) {
         break;
       }
       Place(s, d, b, single, changed);
-      // In a tight band the box orders have already taken d from the lines and boxes of those
-      // cells, so the placements leave where[b][d] as it was: nothing is left to find.
-      if (tightBand) {
-        break;
-      }
     }
     changed &= ~Mark(d, b);
     return true;
