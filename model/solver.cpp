@@ -681,7 +681,6 @@ class Search {
       return false;
     }
     w &= allowedCells;
-    s.where[b][d] = w;
     Word singles = 0;
     for (int k = 0; k < 3; ++k) {
       const Word cells = w & (kBoxInBand << (3 * k));
@@ -691,6 +690,9 @@ class Search {
     if (singles != 0) {
       Place(s, d, b, singles, changed);
     }
+    // Stored after the placements, which end with it as it is: Place reads the band's digits
+    // eight at a time, and a read that overlaps a store just made waits until the store is done.
+    s.where[b][d] = w;
     changed &= ~Mark(d, b);
     return true;
   }
