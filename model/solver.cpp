@@ -354,7 +354,7 @@ class Search {
     }
   }
 
-  // Branch and bound below `s` with `digit` in `cell`.
+  // Branch and bound below `s` with `digit` in `cell`; s is used up.
   void BranchOn(State& s, int cell, unsigned digit, int level) {
     if (!Restrict(s, cell, digit) || (HaveBest() && !Bound(s)) ||
         (level < probedBoundLevels_ && !StrikeRefutedDigits(s, false))) {
@@ -501,7 +501,8 @@ class Search {
     return false;
   }
 
-  // FindCompletion below `s` with `digit` in `cell`.
+  // FindCompletion below `s` with `digit` in `cell`: s holds the completion when one is found,
+  // and is used up otherwise.
   bool FindCompletionWith(State& s, int cell, unsigned digit, int level) {
     if (!Restrict(s, cell, digit) ||
         (level < probedFindLevels_ && !StrikeRefutedDigits(s, false))) {
@@ -530,7 +531,8 @@ class Search {
   }
 
   // Puts digit d into open cells of band b where it is possible, and strikes it from their peers.
-  // Several cells lie in distinct lines and boxes, as the single cells of a tight band's boxes do.
+  // Several cells must lie in distinct lines and boxes, as the single cells of a tight band's
+  // boxes do.
   static void Place(State& s, int d, int b, Word cells, std::uint32_t& changed) {
     unsigned digits = 0;
     for (Word m = cells; m != 0; m &= m - 1) {
@@ -576,7 +578,7 @@ class Search {
           touched |= changed;
           const int mark = std::countr_zero(changed);
           changed &= changed - 1;
-          // mark / kDigits and mark % kDigits, without the multiplication that a division takes
+          // The band and digit of the mark: two comparisons cost less than a division by kDigits.
           const int b = (mark >= kDigits ? 1 : 0) + (mark >= 2 * kDigits ? 1 : 0);
           const int d = mark - kDigits * b;
           if (!(allTight || bandTight_[b] ? AnalyseTightBand(s, d, b, changed)
@@ -619,7 +621,7 @@ class Search {
     const std::array<Word, kDigits>& where = s.where[b];
     Word any = 0;    // open cells with a digit
     Word twice = 0;  // open cells with two or more
-    int d = 0;
+    int next = 0;    // the first digit that the vectors leave
 #if defined(__SSE2__)
     // Digits 1 to 8 in the lanes of two vectors, folded in two steps of lane pairs.
     const __m128i open = _mm_set1_epi32(static_cast<int>(s.open[b]));
@@ -639,9 +641,9 @@ class Search {
     anyLanes = _mm_or_si128(anyLanes, swapped);
     any = static_cast<Word>(_mm_cvtsi128_si32(anyLanes));
     twice = static_cast<Word>(_mm_cvtsi128_si32(twiceLanes));
-    d = 8;
+    next = 8;
 #endif
-    for (; d < kDigits; ++d) {
+    for (int d = next; d < kDigits; ++d) {
       const Word w = where[d] & s.open[b];
       twice |= any & w;
       any |= w;
@@ -690,8 +692,10 @@ class Search {
     if (singles != 0) {
       Place(s, d, b, singles, changed);
     }
-    // Stored after the placements, which end with it as it is: Place reads the band's digits
-    // eight at a time, and a read that overlaps a store just made waits until the store is done.
+    // Stored only now. Place works on the word as it was, and the placements leave w as it is,
+    // since the box orders have taken d from their lines and boxes already. Stored first, it
+    // would lie under Place's reads of the band's digits, eight at a time, and such a read waits
+    // until a store just made is done.
     s.where[b][d] = w;
     changed &= ~Mark(d, b);
     return true;
@@ -1185,7 +1189,8 @@ class Search {
   }
 
   // An open cell with two digits whose choice reaches furthest, else one with the fewest digits;
-  // -1 when none is open. Compiled for POPCNT as well, which counts bits in one instruction.
+  // -1 when none is open. Compiled for POPCNT as well, which counts bits in one instruction (see
+  // CountBits).
   KAVELT_CLONED_FOR("popcnt") static int BranchCell(const State& s) {
     std::array<Word, kBands> pairs{};                        // open cells with two digits
     std::array<std::array<Word, kDigits>, kBands> openWith;  // per digit: open cells with it
@@ -1214,7 +1219,7 @@ class Search {
         int n = 0;
         for (int pb = 0; pb < kBands; ++pb) {
           const Word hit = kPeers[at][pb] & (openWith[pb][d1] | openWith[pb][d2]);
-          n += std::popcount(hit) + 2 * std::popcount(hit & pairs[pb]);
+          n += CountBits(hit) + 2 * CountBits(hit & pairs[pb]);
         }
         if (n > most) {
           most = n;

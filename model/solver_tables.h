@@ -78,7 +78,9 @@ constexpr std::array<std::array<Word, 3>, 81> MakePeers() {
 }
 inline constexpr std::array<std::array<Word, 3>, 81> kPeers = MakePeers();
 
-// Number of set bits; written out because the portable build has no popcount instruction.
+// Number of set bits. Written out, since std::popcount becomes a library call where the processor
+// may lack a popcount instruction; the compiler turns this form into that instruction where it may
+// use it (as in a function compiled for POPCNT).
 constexpr int CountBits(Word w) {
   w = w - ((w >> 1) & 0x55555555U);
   w = (w & 0x33333333U) + ((w >> 2) & 0x33333333U);

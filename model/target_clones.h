@@ -4,6 +4,8 @@
 // as usual.
 #pragma once
 
+#include <cstddef>  // brings in the C library's configuration, which defines __GLIBC__
+
 #if defined(__x86_64__) && defined(__GLIBC__) && defined(__has_attribute)
 #if __has_attribute(target_clones)
 #define KAVELT_CLONED_FOR(isa) __attribute__((target_clones(isa, "default")))
