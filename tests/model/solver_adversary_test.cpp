@@ -20,7 +20,7 @@ namespace kavelt {
 namespace {
 
 // Generous bound on the states one solve may try, steps of its clause learning included: the
-// hardest board needs about 61,000. A solver that lost its walk by clause learning runs into
+// hardest board needs about 22,000. A solver that lost its walk by clause learning runs into
 // millions of nodes (tens of seconds) on these boards.
 constexpr long kNodeBound = 100000;
 
