@@ -842,17 +842,11 @@ class Search {
       std::array<std::uint32_t, 3> loose{};  // loose units lacking d with a cell for it
       int lo = 0;
       int hi = kDigits;
+      const std::uint32_t reached = UnitsWithCellsFor(s, d);
       for (int kind = 0; kind < 3; ++kind) {
         const std::uint32_t units = lacking & (kLineField << (9 * kind));
         tight[kind] = CountBits(units & tight_);
-        for (std::uint32_t todo = units & looseUnits_; todo != 0; todo &= todo - 1) {
-          const int u = std::countr_zero(todo);
-          if (((s.where[0][d] & s.open[0] & kUnitCells[u][0]) |
-               (s.where[1][d] & s.open[1] & kUnitCells[u][1]) |
-               (s.where[2][d] & s.open[2] & kUnitCells[u][2])) != 0) {
-            loose[kind] |= 1U << u;
-          }
-        }
+        loose[kind] = units & looseUnits_ & reached;
         lo = std::max(lo, tight[kind]);
         hi = std::min(hi, tight[kind] + CountBits(loose[kind]));
       }
@@ -903,6 +897,25 @@ class Search {
       }
     }
     return true;
+  }
+
+  // The units with an open cell for digit d, bit u for unit u: a band's three lines from its
+  // three nine-bit fields, the columns and the band's boxes from those fields folded together.
+  static std::uint32_t UnitsWithCellsFor(const State& s, int d) {
+    std::uint32_t units = 0;
+    Word columns = 0;
+    for (int b = 0; b < kBands; ++b) {
+      const Word cells = s.where[b][d] & s.open[b];
+      const Word folded = (cells | (cells >> 9) | (cells >> 18)) & kLineField;
+      columns |= folded;
+      for (int line = 0; line < 3; ++line) {
+        units |= ((cells >> (9 * line)) & kLineField) != 0 ? 1U << (3 * b + line) : 0U;
+      }
+      for (int box = 0; box < 3; ++box) {
+        units |= (folded & (Word{7} << (3 * box))) != 0 ? 1U << (18 + 3 * b + box) : 0U;
+      }
+    }
+    return units | (static_cast<std::uint32_t>(columns) << 9);
   }
 
   // Whether the open cells of unit u can take distinct possible digits such that every digit of
