@@ -909,13 +909,11 @@ class Search {
       const Word folded = (cells | (cells >> 9) | (cells >> 18)) & kLineField;
       columns |= folded;
       for (int line = 0; line < 3; ++line) {
-        units |= ((cells >> (9 * line)) & kLineField) != 0 ? 1U << (3 * b + line) : 0U;
+        units |= ((cells >> (9 * line)) & kLineField) != 0 ? 1U << LineUnit(3 * b + line) : 0U;
       }
-      for (int box = 0; box < 3; ++box) {
-        units |= (folded & (Word{7} << (3 * box))) != 0 ? 1U << (18 + 3 * b + box) : 0U;
-      }
+      units |= std::uint32_t{kBand.boxesOfLine[folded]} << BoxUnit(b, 0);
     }
-    return units | (static_cast<std::uint32_t>(columns) << 9);
+    return units | static_cast<std::uint32_t>(columns) << CrossUnit(0);
   }
 
   // Whether the open cells of unit u can take distinct possible digits such that every digit of
