@@ -2,6 +2,7 @@
 
 #include "model/digits.h"
 #include "model/solver_clauses.h"
+#include "model/solver_patterns.h"
 #include "model/solver_relaxation.h"
 #include "model/solver_sparse.h"
 #include "model/solver_tables.h"
@@ -78,6 +79,14 @@ namespace kavelt {
 //     checks cost the most of all, so it takes its turns before the clause learning's, from the
 //     first round on a board with loose units (where such counts arise) and from the second on
 //     others.
+//  6. On boards whose units are all tight, the flat-order search of method 2 fitting as well, at
+//     every state, the digits' patterns (solver_patterns.h): the ways a digit can stand once in
+//     every line, column and box, which must be disjoint between digits. On sparse boards the few
+//     given digits often have so few patterns that they cannot fit together below a wrong choice,
+//     which the other methods prove again under every choice above it, at times thousands of
+//     nodes. Its states cost more than theirs, so it takes its turn after the walk's, and in the
+//     first round the settled state is fitted once with more work allowed, which refutes such
+//     boards at once.
 // The methods run in rounds on node budgets that grow fourfold, so that a board which is hard for
 // one of them costs little more than the method that suits it; the rule of choice of method 1
 // changes from round to round for the same reason. A board that outlasts the first rounds is
@@ -1371,6 +1380,21 @@ constexpr long kRelaxedProbeNodes = 64;
 // settle in the first round, the puzzles of every set among them, never set it up.
 constexpr long kFirstClauseBudget = 4096;
 
+// The flat-order search by patterns (PatternSearch) takes a turn in every round on boards whose
+// units are all tight, after the walk, on a budget that grows fourfold from this many nodes. Each
+// of its states also lists and joins patterns, charged as one more node per kPatternWorkPerNode
+// units of the fitter's work (solver_patterns::Fitter::Work). A state may take at most
+// kPatternLimits; the first state of a turn, where every digit is listed afresh, and the settled
+// state, fitted once in the first round, may work longer, since a board that the patterns refute
+// is mostly refuted there. Of the settings tried in a scratch copy (first budgets of 64 to 1,024,
+// charges of 256 to 16,384, lists of 128 to 512 patterns, joins of 64,000 to 1,000,000 tests)
+// these took the adversary's boards with plain digits the least time in all.
+constexpr long kFirstPatternBudget = 128;
+constexpr long kPatternWorkPerNode = 4096;
+constexpr solver_patterns::Limits kPatternLimits{1000, 200000};
+constexpr solver_patterns::Limits kFirstPatternLimits{100000, 200000};
+constexpr solver_patterns::Limits kSettledPatternLimits{100000, 1000000};
+
 // The digits of a completion (a state whose cells all hold one digit) on the problem's open cells.
 solver_clauses::Completion CompletionOf(const solver_clauses::Problem& problem,
                                         const State& completion) {
@@ -1606,6 +1630,79 @@ class RelaxedSearch {
   std::size_t nextReplaced_ = 0;
 };
 
+// The flat-order search (FirstInOrder) with the digits' patterns fitted at every state, on boards
+// whose units are all tight (solver_patterns.h). On sparse boards with few given digits the other
+// methods prove again and again, under every choice in the cells before, that those digits'
+// patterns do not fit together; here each state sees it at once. A child lists its patterns by
+// filtering its parent's, kept on the fitter's stack along the path.
+class PatternSearch {
+ public:
+  // Strikes from `settled` what the patterns rule out; false: the board has no completion.
+  bool Settle(Search& search, State& settled) {
+    solver_patterns::Lists lists;
+    const std::size_t mark = fitter_.StackSize();
+    const bool fits = Fit(search, settled, nullptr, lists, kSettledPatternLimits);
+    fitter_.PopTo(mark);
+    return fits;
+  }
+
+  // One turn on the search's present budget, from `s` (settled and bounded), as FirstInOrder.
+  int Take(Search& search, State& s) {
+    solver_patterns::Lists lists;
+    const std::size_t mark = fitter_.StackSize();
+    const int found =
+        Fit(search, s, nullptr, lists, kFirstPatternLimits) ? Descend(search, s, lists) : 0;
+    fitter_.PopTo(mark);
+    return found;
+  }
+
+ private:
+  int Descend(Search& search, State& s, const solver_patterns::Lists& lists) {
+    const int cell = Search::FirstOpen(s);
+    if (cell < 0) {
+      return 1;
+    }
+    for (unsigned todo = Search::DigitsOfCell(s, cell); todo != 0; todo &= todo - 1) {
+      if (!search.SpendNode()) {
+        return -1;
+      }
+      const unsigned digit = todo & -todo;
+      State next = s;
+      solver_patterns::Lists childLists;
+      const std::size_t mark = fitter_.StackSize();
+      int found = 0;
+      if (search.Restrict(next, cell, digit) &&
+          Fit(search, next, &lists, childLists, kPatternLimits)) {
+        found = Descend(search, next, childLists);
+      }
+      fitter_.PopTo(mark);
+      if (found != 0) {
+        if (found > 0) {
+          s = next;
+        }
+        return found;
+      }
+    }
+    return 0;
+  }
+
+  bool Fit(Search& search, State& s, const solver_patterns::Lists* parent,
+           solver_patterns::Lists& lists, const solver_patterns::Limits& limits) {
+    unsigned placed = 0;
+    for (int d = 0; d < kDigits; ++d) {
+      placed |= s.solved[d] == kAllUnits ? 1U << d : 0U;
+    }
+    const long work = fitter_.Work();
+    std::uint32_t struck = 0;
+    const bool fits = fitter_.Fit(s.where, placed, parent, lists, limits, struck) &&
+                      (struck == 0 || search.Propagate(s, struck));
+    search.Spend((fitter_.Work() - work) / kPatternWorkPerNode);
+    return fits;
+  }
+
+  solver_patterns::Fitter fitter_;
+};
+
 // `root` has been propagated.
 std::optional<State> LeastCompletion(Search& search, const State& root) {
   // Every method is complete; the rounds let whichever suits the board finish first, so that a
@@ -1623,6 +1720,7 @@ std::optional<State> LeastCompletion(Search& search, const State& root) {
   int turn = 0;
   ClauseTurns clauses;
   RelaxedSearch relaxed;
+  std::optional<PatternSearch> patterns;  // set up at its first turn
   for (long round = 1;; round *= 4, turn = (turn + 1) % 2) {
     if (round == kThoroughRound) {
       search.BeThorough();
@@ -1666,6 +1764,24 @@ std::optional<State> LeastCompletion(Search& search, const State& root) {
       search.SetBudget(kFirstBoundBudget * round);
       if (Walk(search, settled, walkCell) == Outcome::kFound) {
         return search.Best();
+      }
+    }
+
+    if (!search.HasLooseUnits()) {
+      if (!patterns) {
+        patterns.emplace();
+        if (!patterns->Settle(search, settled)) {
+          return result();
+        }
+      }
+      State patterned = settled;
+      if (search.HaveBest() && !search.Bound(patterned)) {
+        return search.Best();
+      }
+      search.SetBudget(kFirstPatternBudget * round);
+      const int found = patterns->Take(search, patterned);
+      if (found >= 0) {
+        return found == 1 ? std::optional<State>(patterned) : result();
       }
     }
 
