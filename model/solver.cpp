@@ -79,13 +79,13 @@ namespace kavelt {
 //     checks cost the most of all, so it takes its turns before the clause learning's, from the
 //     first round on a board with loose units (where such counts arise) and from the second on
 //     others.
-//  6. On boards whose units are all tight, the flat-order search of method 2 fitting as well, at
-//     every state, the digits' patterns (solver_patterns.h): the ways a digit can stand once in
-//     every line, column and box, which must be disjoint between digits. On sparse boards the few
-//     given digits often have so few patterns that they cannot fit together below a wrong choice,
-//     which the other methods prove again under every choice above it, at times thousands of
-//     nodes. Its states cost more than theirs, so it takes its turn after the walk's, and in the
-//     first round the settled state is fitted once with more work allowed, which refutes such
+//  6. The flat-order search of method 2 fitting as well, at every state, the digits' patterns
+//     (solver_patterns.h): the ways a digit can stand at most once in every unit and exactly once
+//     in every tight unit that lacks it, which must be disjoint between digits. On sparse boards
+//     the few given digits often have so few patterns that they cannot fit together below a wrong
+//     choice, which the other methods prove again under every choice above it, at times thousands
+//     of nodes. Its states cost more than theirs, so it takes its turn after the walk's, and at
+//     its first turn the settled state is fitted once with more work allowed, which refutes such
 //     boards at once.
 // The methods run in rounds on node budgets that grow fourfold, so that a board which is hard for
 // one of them costs little more than the method that suits it; the rule of choice of method 1
@@ -380,6 +380,7 @@ class Search {
 
   bool HaveBest() const { return completionsFound_ > 0; }
   bool HasLooseUnits() const { return looseUnits_ != 0; }
+  std::uint32_t TightUnits() const { return tight_; }
   const State& Best() const { return best_; }
 
   // Keeps only the completions of s that are less than the best so far in flat order, and
@@ -1380,16 +1381,20 @@ constexpr long kRelaxedProbeNodes = 64;
 // settle in the first round, the puzzles of every set among them, never set it up.
 constexpr long kFirstClauseBudget = 4096;
 
-// The flat-order search by patterns (PatternSearch) takes a turn in every round on boards whose
-// units are all tight, after the walk, on a budget that grows fourfold from this many nodes. Each
-// of its states also lists and joins patterns, charged as one more node per kPatternWorkPerNode
-// units of the fitter's work (solver_patterns::Fitter::Work). A state may take at most
-// kPatternLimits; the first state of a turn, where every digit is listed afresh, and the settled
-// state, fitted once in the first round, may work longer, since a board that the patterns refute
-// is mostly refuted there. Of the settings tried in a scratch copy (first budgets of 64 to 1,024,
-// charges of 256 to 16,384, lists of 128 to 512 patterns, joins of 64,000 to 1,000,000 tests)
-// these took the adversary's boards with plain digits the least time in all.
+// The flat-order search by patterns (PatternSearch) takes a turn in every round, after the walk,
+// on a budget that grows fourfold from kFirstPatternBudget nodes on boards whose units are all
+// tight and from kFirstLoosePatternBudget on others, whose digits seldom have few patterns: there
+// it settled the adversary's slowest boards with repeated digits sooner (116 ms to 35 ms, 85 to
+// 56) but cost the others a little, and a smaller budget costs them less. Each of its states
+// also lists and joins patterns, charged as one more node per kPatternWorkPerNode units of the
+// fitter's work (solver_patterns::Fitter::Work). A state may take at most kPatternLimits; the
+// first state of a turn, where every digit is listed afresh, and the settled state, fitted once
+// at the first turn, may work longer, since a board that the patterns refute is mostly refuted
+// there. Of the settings tried in a scratch copy (first budgets of 8 to 1,024, charges of 256 to
+// 16,384, lists of 128 to 512 patterns, joins of 64,000 to 1,000,000 tests) these took the
+// adversary's boards the least time in all.
 constexpr long kFirstPatternBudget = 128;
+constexpr long kFirstLoosePatternBudget = 16;
 constexpr long kPatternWorkPerNode = 4096;
 constexpr solver_patterns::Limits kPatternLimits{1000, 200000};
 constexpr solver_patterns::Limits kFirstPatternLimits{100000, 200000};
@@ -1630,11 +1635,11 @@ class RelaxedSearch {
   std::size_t nextReplaced_ = 0;
 };
 
-// The flat-order search (FirstInOrder) with the digits' patterns fitted at every state, on boards
-// whose units are all tight (solver_patterns.h). On sparse boards with few given digits the other
-// methods prove again and again, under every choice in the cells before, that those digits'
-// patterns do not fit together; here each state sees it at once. A child lists its patterns by
-// filtering its parent's, kept on the fitter's stack along the path.
+// The flat-order search (FirstInOrder) with the digits' patterns fitted at every state
+// (solver_patterns.h). On sparse boards with few given digits the other methods prove again and
+// again, under every choice in the cells before, that those digits' patterns do not fit together;
+// here each state sees it at once. A child lists its patterns by filtering its parent's, kept on
+// the fitter's stack along the path.
 class PatternSearch {
  public:
   // Strikes from `settled` what the patterns rule out; false: the board has no completion.
@@ -1688,13 +1693,13 @@ class PatternSearch {
 
   bool Fit(Search& search, State& s, const solver_patterns::Lists* parent,
            solver_patterns::Lists& lists, const solver_patterns::Limits& limits) {
-    unsigned placed = 0;
+    std::array<std::uint32_t, kDigits> required;
     for (int d = 0; d < kDigits; ++d) {
-      placed |= s.solved[d] == kAllUnits ? 1U << d : 0U;
+      required[d] = search.TightUnits() & ~s.solved[d];
     }
     const long work = fitter_.Work();
     std::uint32_t struck = 0;
-    const bool fits = fitter_.Fit(s.where, placed, parent, lists, limits, struck) &&
+    const bool fits = fitter_.Fit(s.where, s.open, required, parent, lists, limits, struck) &&
                       (struck == 0 || search.Propagate(s, struck));
     search.Spend((fitter_.Work() - work) / kPatternWorkPerNode);
     return fits;
@@ -1767,7 +1772,8 @@ std::optional<State> LeastCompletion(Search& search, const State& root) {
       }
     }
 
-    if (!search.HasLooseUnits()) {
+    // The pattern search's turn: none to go on, else LeastCompletion's result.
+    const auto patternTurn = [&]() -> std::optional<std::optional<State>> {
       if (!patterns) {
         patterns.emplace();
         if (!patterns->Settle(search, settled)) {
@@ -1778,11 +1784,16 @@ std::optional<State> LeastCompletion(Search& search, const State& root) {
       if (search.HaveBest() && !search.Bound(patterned)) {
         return search.Best();
       }
-      search.SetBudget(kFirstPatternBudget * round);
+      search.SetBudget((search.HasLooseUnits() ? kFirstLoosePatternBudget : kFirstPatternBudget) *
+                       round);
       const int found = patterns->Take(search, patterned);
       if (found >= 0) {
         return found == 1 ? std::optional<State>(patterned) : result();
       }
+      return std::nullopt;
+    };
+    if (auto done = patternTurn()) {
+      return *done;
     }
 
     std::optional<State> least;

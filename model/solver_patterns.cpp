@@ -15,46 +15,64 @@ namespace {
 constexpr int kSetWords = kMaxPatterns / 64;
 using PatternSet = std::array<std::uint64_t, kSetWords>;  // bit t: a digit's pattern t
 
-// The enumeration of a digit's patterns, line by line: a cell in a column not taken yet, in a box
-// not taken yet by an earlier line of the band.
+// The enumeration of a digit's patterns, line by line: in each line bd[r][*] an open cell for the
+// digit in a column not taken yet and in a box not taken yet, or none where the line need not
+// take the digit; every unit that must take the digit takes it.
 struct Enumeration {
-  std::array<unsigned, 9> columns;  // per line bd[r][*]: the digit's columns there
-  std::array<unsigned, 10> below;   // per line: the columns that it or a later line has
+  std::array<unsigned, 9> columns;  // per line bd[r][*]: its open cells for the digit
+  std::array<unsigned, 10> below;   // per line: the columns open in it or a later line
+  unsigned requiredLines;           // bit r: line bd[r][*] must take the digit
+  unsigned requiredColumns;         // bit c: line bd[*][c] must
+  unsigned requiredBoxes;           // bit 3 * band + k: box k of the band must
   Pattern pattern;                  // the one being built
   Pattern* out;
   int found;
   long stepsLeft;
 };
 
+// The columns of a band's boxes (bit k: box k).
+constexpr std::array<unsigned, 8> kColumnsOfBoxes{0, 007, 070, 077, 0700, 0707, 0770, 0777};
+
 // False when the enumeration gave up: too many patterns, or too many steps.
-bool Extend(Enumeration& e, int r, unsigned taken, unsigned boxColumns) {
+bool Extend(Enumeration& e, int r, unsigned taken, unsigned boxes) {
+  const int b = r / 3;
+  if (r % 3 == 0 && r > 0 &&
+      ((e.requiredBoxes >> (3 * (b - 1))) & 7U & ~(boxes >> (3 * (b - 1)))) != 0) {
+    return true;  // a box of the band above that must take the digit has none
+  }
   if (r == 9) {
+    if ((e.requiredColumns & ~taken) != 0) {
+      return true;
+    }
     if (e.found == kMaxPatterns) {
       return false;
     }
     e.out[e.found++] = e.pattern;
     return true;
   }
-  if ((e.below[r] | taken) != kLineField) {
-    return true;  // some column that no line has taken yet fits no later line
+  if ((e.requiredColumns & ~(e.below[r] | taken)) != 0) {
+    return true;  // a column that must take the digit has no open cell left for it
   }
-  const int b = r / 3;
   const int line = r % 3;
-  if (line == 0) {
-    boxColumns = 0;
-  }
-  for (unsigned m = e.columns[r] & ~taken & ~boxColumns; m != 0; m &= m - 1) {
+  const unsigned free = e.columns[r] & ~taken & ~kColumnsOfBoxes[(boxes >> (3 * b)) & 7U];
+  for (unsigned m = free; m != 0; m &= m - 1) {
     if (--e.stepsLeft < 0) {
       return false;
     }
     const int c = std::countr_zero(m);
     const Word bit = Word{1} << (9 * line + c);
     e.pattern.cells[b] |= bit;
-    const bool more = Extend(e, r + 1, taken | 1U << c, boxColumns | 7U << (3 * (c / 3)));
+    const bool more = Extend(e, r + 1, taken | 1U << c, boxes | 1U << (3 * b + c / 3));
     e.pattern.cells[b] &= ~bit;
     if (!more) {
       return false;
     }
+  }
+  if (((e.requiredLines >> r) & 1U) == 0) {
+    if (--e.stepsLeft < 0) {
+      return false;
+    }
+    return Extend(e, r + 1, taken, boxes);
   }
   return true;
 }
@@ -71,13 +89,16 @@ Fitter::Fitter() : index_(std::make_unique_for_overwrite<Index>()) {}
 Fitter::~Fitter() = default;
 
 // Lists at the stack's top; kUnlisted where it gives up.
-int Fitter::Enumerate(const std::array<Word, kBands>& cells, long steps) {
+int Fitter::Enumerate(const std::array<Word, kBands>& cells, std::uint32_t required, long steps) {
   Enumeration e;
   e.below[9] = 0;
   for (int r = 8; r >= 0; --r) {
     e.columns[r] = (cells[r / 3] >> (9 * (r % 3))) & kLineField;
     e.below[r] = e.below[r + 1] | e.columns[r];
   }
+  e.requiredLines = required & kLineField;
+  e.requiredColumns = (required >> 9) & kLineField;
+  e.requiredBoxes = (required >> 18) & kLineField;
   e.pattern = Pattern{};
   const std::size_t first = stack_.size();
   stack_.resize(first + kMaxPatterns);
@@ -90,17 +111,19 @@ int Fitter::Enumerate(const std::array<Word, kBands>& cells, long steps) {
   return complete ? e.found : kUnlisted;
 }
 
-bool Fitter::Fit(Where& where, unsigned placed, const Lists* parent, Lists& lists,
-                 const Limits& limits, std::uint32_t& struck) {
+bool Fitter::Fit(Where& where, const std::array<Word, kBands>& open,
+                 const std::array<std::uint32_t, kDigits>& required, const Lists* parent,
+                 Lists& lists, const Limits& limits, std::uint32_t& struck) {
   const std::size_t top = stack_.size();
   unsigned listed = 0;
   for (int d = 0; d < kDigits; ++d) {
-    const std::array<Word, kBands> cells{where[0][d], where[1][d], where[2][d]};
+    const std::array<Word, kBands> cells{where[0][d] & open[0], where[1][d] & open[1],
+                                         where[2][d] & open[2]};
     const auto first = static_cast<int>(stack_.size());
     lists.first[d] = first;
     lists.count[d] = kUnlisted;
-    if (((placed >> d) & 1U) != 0) {
-      continue;
+    if (required[d] == 0 && (cells[0] | cells[1] | cells[2]) == 0) {
+      continue;  // placed in every unit where it stands
     }
     int n = 0;
     if (parent != nullptr && parent->count[d] != kUnlisted) {
@@ -109,12 +132,13 @@ bool Fitter::Fit(Where& where, unsigned placed, const Lists* parent, Lists& list
       for (int t = 0; t < parent->count[d]; ++t) {
         const Pattern& p = stack_[parent->first[d] + t];
         stack_[first + n] = p;
-        n += ((p.cells[0] & ~cells[0]) | (p.cells[1] & ~cells[1]) | (p.cells[2] & ~cells[2])) == 0;
+        n += ((p.cells[0] & ~where[0][d]) | (p.cells[1] & ~where[1][d]) |
+              (p.cells[2] & ~where[2][d])) == 0;
       }
       work_ += parent->count[d];
       stack_.resize(first + n);
     } else {
-      n = Enumerate(cells, limits.steps);
+      n = Enumerate(cells, required[d], limits.steps);
     }
     if (n == 0) {
       stack_.resize(top);
@@ -132,8 +156,9 @@ bool Fitter::Fit(Where& where, unsigned placed, const Lists* parent, Lists& list
       }
     }
     for (int b = 0; b < kBands; ++b) {
-      if ((where[b][d] & ~used.cells[b]) != 0) {
-        where[b][d] &= used.cells[b];
+      const Word unused = cells[b] & ~used.cells[b];
+      if (unused != 0) {
+        where[b][d] &= ~unused;
         struck |= Mark(d, b);
       }
     }

@@ -16,9 +16,10 @@ using solver_tables::kCells;
 using solver_tables::kDigits;
 using solver_tables::Word;
 
-// Where every unit is tight, each digit ends up exactly once in every line, column and box, so its
-// cells in a completion form a pattern: nine cells, one per line bd[r][*], one per line bd[*][c],
-// one per box (46,656 on the empty board). A digit whose cells allow few patterns is constrained
+// A digit's open cells in a completion stand at most once in every unit, none in a unit where the
+// digit stands already, and exactly once in every tight unit (solver.cpp) that lacks it: they form
+// one of the digit's patterns. Where every unit is tight, that is one cell in every line, column
+// and box (46,656 ways on the empty board). A digit whose cells allow few patterns is constrained
 // far beyond what its units show one at a time, and digits constrain one another: their patterns
 // must be disjoint. On sparse boards the givens' few digits often have a few dozen patterns each,
 // no three of which fit together; the other rules see that only by searching every way of placing
@@ -26,8 +27,10 @@ using solver_tables::Word;
 //
 // Patterns are listed per digit up to kMaxPatterns (a digit with more is left out, since it
 // constrains little), and a state's lists are kept on a stack so that a child lists its patterns
-// by filtering its parent's: a child's cells for a digit are a subset of its parent's, and so are
-// its patterns.
+// by filtering its parent's. A child's cells for a digit are a subset of its parent's, so its
+// patterns are those of its parent's that it still allows; where the child has placed the digit
+// in a cell, a pattern filtered so keeps that cell, which no other digit can take, so nothing
+// that is read from the lists changes.
 struct Pattern {
   std::array<Word, kBands> cells;  // per band, as the solver's words
 };
@@ -56,14 +59,17 @@ class Fitter {
   Fitter(const Fitter&) = delete;
   Fitter& operator=(const Fitter&) = delete;
 
-  // Lists the patterns of every digit of `where` but those of `placed` (digits that stand in every
-  // unit already), from `parent`'s lists where it has them; strikes from `where` the cells of each
-  // listed digit that none of its patterns uses (marks of the digit-bands struck into `struck`,
-  // as solver_tables::Mark). False when the state has no completion: a digit without a pattern,
-  // or listed digits that cannot take disjoint patterns. `lists` is pushed onto the stack, above
-  // everything there; PopTo(mark) with the stack's size from before removes it again.
-  bool Fit(Where& where, unsigned placed, const Lists* parent, Lists& lists, const Limits& limits,
-           std::uint32_t& struck);
+  // Lists the patterns of every digit of `where` on the open cells `open`, where `required`
+  // holds per digit the units that must take it (bit u for unit u, as solver_tables); a digit
+  // with neither open cells nor such units is left out, and the lists of `parent` are filtered
+  // where it has them. Strikes from `where` the open cells of each listed digit that none of its
+  // patterns uses (marks of the digit-bands struck into `struck`, as solver_tables::Mark). False
+  // when the state has no completion: a digit without a pattern, or listed digits that cannot
+  // take disjoint patterns. `lists` is pushed onto the stack, above everything there; PopTo(mark)
+  // with the stack's size from before removes it again.
+  bool Fit(Where& where, const std::array<Word, kBands>& open,
+           const std::array<std::uint32_t, kDigits>& required, const Lists* parent, Lists& lists,
+           const Limits& limits, std::uint32_t& struck);
 
   // The patterns listed for digit d in `lists`, while they are on the stack.
   const Pattern* Listed(const Lists& lists, int d) const { return stack_.data() + lists.first[d]; }
@@ -77,7 +83,7 @@ class Fitter {
  private:
   struct Index;
 
-  int Enumerate(const std::array<Word, kBands>& cells, long steps);
+  int Enumerate(const std::array<Word, kBands>& cells, std::uint32_t required, long steps);
   bool Join(const Where& where, unsigned digits, const Lists& lists, long cap);
 
   std::vector<Pattern> stack_;

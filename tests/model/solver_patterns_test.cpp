@@ -1,7 +1,8 @@
-// The digits' patterns on their own: the listing against a brute force over every way of giving
-// each line bd[r][*] a column, the lists of a child filtered from its parent's, and the check that
-// patterns fit together, which refutes the sparse boards without completion that took the other
-// rules thousands of nodes and never refutes or strikes a completion.
+// The digits' patterns on their own: the listing against two brute forces (every way of giving each
+// line bd[r][*] a column, and every subset of a few cells), the lists of a child filtered from its
+// parent's, and the check that patterns fit together, which refutes the sparse boards without
+// completion that took the other rules thousands of nodes and never refutes or strikes a
+// completion.
 
 #include <gtest/gtest.h>
 
@@ -30,10 +31,12 @@ using solver_patterns::Limits;
 using solver_patterns::Lists;
 using solver_patterns::Pattern;
 using solver_patterns::Where;
+using solver_tables::kUnitCells;
 using solver_tables::Word;
 
 constexpr Limits kUnlimited{1L << 40, 1L << 40};
-constexpr unsigned kAllButDigitOne = 0x1FE;
+constexpr std::uint32_t kAllUnits = (1U << 27) - 1;
+constexpr std::array<Word, 3> kAllOpen{0x7FFFFFF, 0x7FFFFFF, 0x7FFFFFF};
 
 using Cells = std::array<Word, 3>;  // a digit's cells, per band as the solver's words
 
@@ -68,14 +71,6 @@ std::vector<Cells> BruteForcePatterns(const Cells& cells) {
   return found;
 }
 
-Where WhereOfDigitOne(const Cells& cells) {
-  Where where{};
-  for (int b = 0; b < 3; ++b) {
-    where[b][0] = cells[b];
-  }
-  return where;
-}
-
 std::vector<Cells> ListedFor(const Fitter& fitter, const Lists& lists, int d) {
   std::vector<Cells> listed;
   for (int t = 0; t < lists.count[d]; ++t) {
@@ -83,6 +78,94 @@ std::vector<Cells> ListedFor(const Fitter& fitter, const Lists& lists, int d) {
   }
   std::sort(listed.begin(), listed.end());
   return listed;
+}
+
+// Every subset of `cells` (at most about 20 of them) with at most one cell in every unit and
+// exactly one in every unit of `required`.
+std::vector<Cells> SubsetPatterns(const Cells& cells, std::uint32_t required) {
+  std::vector<int> open;
+  for (int cell = 0; cell < 81; ++cell) {
+    if (Has(cells, cell)) {
+      open.push_back(cell);
+    }
+  }
+  std::vector<Cells> found;
+  for (std::uint32_t subset = 0; subset < (1U << open.size()); ++subset) {
+    std::array<int, 27> inUnit{};
+    Cells pattern{};
+    for (std::size_t k = 0; k < open.size(); ++k) {
+      if (((subset >> k) & 1U) != 0) {
+        const int r = open[k] / 9;
+        const int c = open[k] % 9;
+        ++inUnit[r];
+        ++inUnit[9 + c];
+        ++inUnit[18 + 3 * (r / 3) + c / 3];
+        pattern[open[k] / 27] |= Word{1} << (open[k] % 27);
+      }
+    }
+    bool fits = true;
+    for (int u = 0; u < 27; ++u) {
+      fits = fits && inUnit[u] <= 1 && (((required >> u) & 1U) == 0 || inUnit[u] == 1);
+    }
+    if (fits) {
+      found.push_back(pattern);
+    }
+  }
+  std::sort(found.begin(), found.end());
+  return found;
+}
+
+// Fits a state in which only digit 1 has cells, all of them open.
+bool FitDigitOne(Fitter& fitter, const Cells& cells, std::uint32_t required, const Lists* parent,
+                 Lists& lists, Cells& left, std::uint32_t& struck) {
+  Where where{};
+  for (int b = 0; b < 3; ++b) {
+    where[b][0] = cells[b];
+  }
+  std::array<std::uint32_t, 9> requiredPerDigit{};
+  requiredPerDigit[0] = required;
+  const bool fits =
+      fitter.Fit(where, kAllOpen, requiredPerDigit, parent, lists, kUnlimited, struck);
+  for (int b = 0; b < 3; ++b) {
+    left[b] = where[b][0];
+  }
+  return fits;
+}
+
+Cells UnionOf(const std::vector<Cells>& patterns) {
+  Cells used{};
+  for (const Cells& p : patterns) {
+    for (int b = 0; b < 3; ++b) {
+      used[b] |= p[b];
+    }
+  }
+  return used;
+}
+
+// Fit on one digit against the brute force's patterns: none refutes, too many are left unlisted
+// and strike nothing, and otherwise exactly those are listed and the cells they leave unused are
+// struck. True where the patterns were listed.
+bool FitsLikeTheBruteForce(const Cells& cells, std::uint32_t required,
+                           const std::vector<Cells>& expected) {
+  Fitter fitter;
+  Lists lists;
+  Cells left{};
+  std::uint32_t struck = 0;
+  const bool fits = FitDigitOne(fitter, cells, required, nullptr, lists, left, struck);
+  SCOPED_TRACE(testing::Message() << expected.size() << " patterns");
+  EXPECT_EQ(fits, !expected.empty());
+  if (expected.empty() || expected.size() > kMaxPatterns) {
+    if (fits) {
+      EXPECT_EQ(lists.count[0], kUnlisted);
+      EXPECT_EQ(left, cells);
+      EXPECT_EQ(struck, 0U);
+    }
+    return false;
+  }
+  EXPECT_EQ(ListedFor(fitter, lists, 0), expected);
+  EXPECT_EQ(left, UnionOf(expected));
+  EXPECT_EQ(struck != 0, left != cells);
+  return true;
 }
 
 Cells RandomCells(std::mt19937& random, double share) {
@@ -94,45 +177,51 @@ Cells RandomCells(std::mt19937& random, double share) {
   return cells;
 }
 
-TEST(DigitPatternsTest, ListsExactlyThePatternsThatFitADigitsCellsAndStrikesTheRest) {
+TEST(DigitPatternsTest, ListsExactlyThePatternsOfADigitThatEveryUnitMustTake) {
   std::mt19937 random(7);
-  std::vector<Cells> cases{Cells{0x7FFFFFF, 0x7FFFFFF, 0x7FFFFFF}};  // every cell: 46,656
+  std::vector<Cells> cases{kAllOpen};  // every cell: 46,656 patterns
   for (const double share : {0.3, 0.4, 0.5, 0.6}) {
     for (int k = 0; k < 3; ++k) {
       cases.push_back(RandomCells(random, share));
     }
   }
-  int listedCases = 0;
+  int listed = 0;
   for (const Cells& cells : cases) {
-    const std::vector<Cells> expected = BruteForcePatterns(cells);
-    Fitter fitter;
-    Where where = WhereOfDigitOne(cells);
-    Lists lists;
-    std::uint32_t struck = 0;
-    const bool fits = fitter.Fit(where, kAllButDigitOne, nullptr, lists, kUnlimited, struck);
-    SCOPED_TRACE(testing::Message() << expected.size() << " patterns");
-    EXPECT_EQ(fits, !expected.empty());
-    if (expected.empty() || expected.size() > kMaxPatterns) {
-      if (fits) {
-        EXPECT_EQ(lists.count[0], kUnlisted);
-        EXPECT_EQ(struck, 0U);
-      }
-      continue;
-    }
-    ++listedCases;
-    EXPECT_EQ(ListedFor(fitter, lists, 0), expected);
-    Cells used{};
-    for (const Cells& p : expected) {
-      for (int b = 0; b < 3; ++b) {
-        used[b] |= p[b];
-      }
-    }
-    for (int b = 0; b < 3; ++b) {
-      EXPECT_EQ(where[b][0], used[b]) << "band " << b;
-    }
-    EXPECT_EQ(struck != 0, used != cells);
+    listed += FitsLikeTheBruteForce(cells, kAllUnits, BruteForcePatterns(cells)) ? 1 : 0;
   }
-  EXPECT_GE(listedCases, 3) << "the cases should list some digits' patterns";
+  EXPECT_GE(listed, 3) << "the cases should list some digits' patterns";
+}
+
+TEST(DigitPatternsTest, ListsExactlyThePatternsOfADigitThatSomeUnitsNeedNotTake) {
+  // Each case has some 14 cells, among them a few in distinct units that make one pattern, and
+  // asks the digit of some of the units that pattern takes, so that a case has a pattern or
+  // more; the last cases ask it of no unit, and then of a unit that no cell fits.
+  std::mt19937 random(5);
+  std::uniform_int_distribution<int> anyCell(0, 80);
+  std::bernoulli_distribution often(0.7);
+  int listed = 0;
+  for (int k = 0; k < 24; ++k) {
+    Cells cells = RandomCells(random, 0.1);
+    std::uint32_t taken = 0;  // the units of the pattern made
+    for (int tries = 0; tries < 12; ++tries) {
+      const int cell = anyCell(random);
+      const int r = cell / 9;
+      const int c = cell % 9;
+      const std::uint32_t units = 1U << r | 1U << (9 + c) | 1U << (18 + 3 * (r / 3) + c / 3);
+      if ((taken & units) == 0) {
+        taken |= units;
+        cells[cell / 27] |= Word{1} << (cell % 27);
+      }
+    }
+    std::uint32_t required = 0;
+    for (int u = 0; u < 27; ++u) {
+      required |= ((taken >> u) & 1U) != 0 && often(random) ? 1U << u : 0U;
+    }
+    required = k == 22 ? 0U : k == 23 ? kAllUnits : required;
+    SCOPED_TRACE(testing::Message() << "case " << k);
+    listed += FitsLikeTheBruteForce(cells, required, SubsetPatterns(cells, required)) ? 1 : 0;
+  }
+  EXPECT_GE(listed, 10) << "the cases should list some digits' patterns";
 }
 
 TEST(DigitPatternsTest, AChildFiltersItsParentsListsToItsOwnPatterns) {
@@ -141,10 +230,10 @@ TEST(DigitPatternsTest, AChildFiltersItsParentsListsToItsOwnPatterns) {
   for (int k = 0; k < 8; ++k) {
     const Cells parentCells = RandomCells(random, 0.45);
     Fitter fitter;
-    Where parentWhere = WhereOfDigitOne(parentCells);
     Lists parentLists;
+    Cells left{};
     std::uint32_t struck = 0;
-    if (!fitter.Fit(parentWhere, kAllButDigitOne, nullptr, parentLists, kUnlimited, struck) ||
+    if (!FitDigitOne(fitter, parentCells, kAllUnits, nullptr, parentLists, left, struck) ||
         parentLists.count[0] == kUnlisted) {
       continue;
     }
@@ -153,10 +242,9 @@ TEST(DigitPatternsTest, AChildFiltersItsParentsListsToItsOwnPatterns) {
       childCells[cell / 27] &= ~(Word{1} << (cell % 27));
     }
     const std::vector<Cells> expected = BruteForcePatterns(childCells);
-    Where childWhere = WhereOfDigitOne(childCells);
     Lists childLists;
     const bool fits =
-        fitter.Fit(childWhere, kAllButDigitOne, &parentLists, childLists, kUnlimited, struck);
+        FitDigitOne(fitter, childCells, kAllUnits, &parentLists, childLists, left, struck);
     EXPECT_EQ(fits, !expected.empty());
     if (fits) {
       EXPECT_EQ(ListedFor(fitter, childLists, 0), expected);
@@ -166,19 +254,43 @@ TEST(DigitPatternsTest, AChildFiltersItsParentsListsToItsOwnPatterns) {
   EXPECT_GE(compared, 2) << "the cases should leave some children with patterns";
 }
 
-// The board's cells per digit before any reasoning: its givens, and the empty cells that no
-// peer's given excludes.
-Where WhereOf(const TextBoard& bd) {
-  const solver_clauses::Problem problem = solver_problem::ProblemOf(bd);
+// A board's state before any reasoning, as the solver poses it to the patterns: per digit its
+// givens and the empty cells that no peer's given excludes; the empty cells open; per digit the
+// tight units that lack it.
+struct BoardState {
   Where where{};
+  std::array<Word, 3> open{};
+  std::array<std::uint32_t, 9> required{};
+};
+
+BoardState StateOf(const TextBoard& bd) {
+  const solver_clauses::Problem problem = solver_problem::ProblemOf(bd);
+  BoardState state;
   for (int cell = 0; cell < 81; ++cell) {
     const std::string& entry = bd[cell / 9][cell % 9];
-    const unsigned digits = entry.empty() ? problem.digits[cell] : 1U << (entry[0] - '1');
+    const Word bit = Word{1} << (cell % 27);
+    const bool digit = entry.size() == 1 && entry[0] >= '1' && entry[0] <= '9';
+    const unsigned digits = entry.empty() ? problem.digits[cell]
+                            : digit       ? 1U << (entry[0] - '1')
+                                          : 0U;
+    state.open[cell / 27] |= entry.empty() ? bit : 0U;
     for (int d = 0; d < 9; ++d) {
-      where[cell / 27][d] |= ((digits >> d) & 1U) != 0 ? Word{1} << (cell % 27) : 0U;
+      state.where[cell / 27][d] |= ((digits >> d) & 1U) != 0 ? bit : 0U;
     }
   }
-  return where;
+  for (int u = 0; u < 27; ++u) {
+    for (int d = 0; d < 9; ++d) {
+      state.required[d] |= ((problem.mustTake[u] >> d) & 1U) != 0 ? 1U << u : 0U;
+    }
+  }
+  return state;
+}
+
+bool FitBoard(BoardState& state) {
+  Fitter fitter;
+  Lists lists;
+  std::uint32_t struck = 0;
+  return fitter.Fit(state.where, state.open, state.required, nullptr, lists, kUnlimited, struck);
 }
 
 TEST(DigitPatternsTest, RefutesTheSparseBoardsWithoutCompletionAtOnce) {
@@ -195,36 +307,34 @@ TEST(DigitPatternsTest, RefutesTheSparseBoardsWithoutCompletionAtOnce) {
     SCOPED_TRACE(board);
     const std::optional<TextBoard> bd = board_text::Parse(board);
     ASSERT_TRUE(bd);
-    Where where = WhereOf(*bd);
-    Fitter fitter;
-    Lists lists;
-    std::uint32_t struck = 0;
-    EXPECT_FALSE(fitter.Fit(where, 0, nullptr, lists, kUnlimited, struck));
+    BoardState state = StateOf(*bd);
+    EXPECT_FALSE(FitBoard(state));
   }
 }
 
 TEST(DigitPatternsTest, NeverRefutesOrStrikesACompletion) {
+  // The adversary's boards with a completion, with repeated digits and non-digit entries too.
   int checked = 0;
   for (const adversary_list::Listed& listed : adversary_list::Read()) {
-    if (listed.kind != "plain-solvable") {
+    if (listed.answer == "unsolvable") {
       continue;
     }
     SCOPED_TRACE(listed.board);
-    const std::optional<TextBoard> bd = board_text::Parse(listed.board);
-    const std::optional<TextBoard> completion = board_text::Parse(listed.answer);
+    const std::optional<TextBoard> bd = board_text::ParseWithOthers(listed.board);
+    const std::optional<TextBoard> completion = board_text::ParseWithOthers(listed.answer);
     ASSERT_TRUE(bd && completion);
-    Where where = WhereOf(*bd);
-    Fitter fitter;
-    Lists lists;
-    std::uint32_t struck = 0;
-    ASSERT_TRUE(fitter.Fit(where, 0, nullptr, lists, kUnlimited, struck));
+    BoardState state = StateOf(*bd);
+    ASSERT_TRUE(FitBoard(state));
     for (int cell = 0; cell < 81; ++cell) {
-      const int d = (*completion)[cell / 9][cell % 9][0] - '1';
-      EXPECT_NE((where[cell / 27][d] >> (cell % 27)) & 1U, 0U) << "cell " << cell;
+      const std::string& entry = (*completion)[cell / 9][cell % 9];
+      if ((*bd)[cell / 9][cell % 9].empty()) {
+        EXPECT_NE((state.where[cell / 27][entry[0] - '1'] >> (cell % 27)) & 1U, 0U)
+            << "cell " << cell;
+      }
     }
     ++checked;
   }
-  EXPECT_GE(checked, 10);
+  EXPECT_GE(checked, 40);
 }
 
 TEST(DigitPatternsTest, TheSolverSettlesSparseBoardsWithoutCompletionWithLittleWork) {
