@@ -1381,18 +1381,18 @@ constexpr long kRelaxedProbeNodes = 64;
 // settle in the first round, the puzzles of every set among them, never set it up.
 constexpr long kFirstClauseBudget = 4096;
 
-// The flat-order search by patterns (PatternSearch) takes a turn in every round, after the walk,
-// on a budget that grows fourfold from kFirstPatternBudget nodes on boards whose units are all
-// tight and from kFirstLoosePatternBudget on others, whose digits seldom have few patterns: there
-// it settled the adversary's slowest boards with repeated digits sooner (116 ms to 35 ms, 85 to
-// 56) but cost the others a little, and a smaller budget costs them less. Each of its states
-// also lists and joins patterns, charged as one more node per kPatternWorkPerNode units of the
-// fitter's work (solver_patterns::Fitter::Work). A state may take at most kPatternLimits; the
-// first state of a turn, where every digit is listed afresh, and the settled state, fitted once
-// at the first turn, may work longer, since a board that the patterns refute is mostly refuted
-// there. Of the settings tried in a scratch copy (first budgets of 8 to 1,024, charges of 256 to
-// 16,384, lists of 128 to 512 patterns, joins of 64,000 to 1,000,000 tests) these took the
-// adversary's boards the least time in all.
+// The flat-order search by patterns (PatternSearch) takes a turn in every round, after the walk, on
+// a budget that grows fourfold from kFirstPatternBudget nodes on boards whose units are all tight
+// and from kFirstLoosePatternBudget on others, whose digits seldom have few patterns: there, on 128
+// nodes, it settled one of the adversary's slowest boards with repeated digits sooner (116 ms to 35
+// ms) but cost the others a little, and a smaller budget costs them less. Each of its states also
+// lists and joins patterns, charged as one more node per whole kPatternWorkPerNode units of that
+// state's work (solver_patterns::Fitter::Work); the rest of a state's work is not charged. A state
+// may take at most kPatternLimits; the first state of a turn, where every digit is listed afresh,
+// and the settled state, fitted once at the first turn, may work longer, since a board that the
+// patterns refute is mostly refuted there. Of the settings tried in a scratch copy (first budgets
+// of 8 to 1,024, charges of 256 to 16,384, lists of 128 to 2,048 patterns, joins of 64,000 to
+// 1,000,000 tests) these took the adversary's boards the least time in all.
 constexpr long kFirstPatternBudget = 128;
 constexpr long kFirstLoosePatternBudget = 16;
 constexpr long kPatternWorkPerNode = 4096;
@@ -1643,7 +1643,7 @@ class RelaxedSearch {
 class PatternSearch {
  public:
   // Strikes from `settled` what the patterns rule out; false: the board has no completion.
-  bool Settle(Search& search, State& settled) {
+  bool FitSettled(Search& search, State& settled) {
     solver_patterns::Lists lists;
     const std::size_t mark = fitter_.StackSize();
     const bool fits = Fit(search, settled, nullptr, lists, kSettledPatternLimits);
@@ -1776,7 +1776,7 @@ std::optional<State> LeastCompletion(Search& search, const State& root) {
     const auto patternTurn = [&]() -> std::optional<std::optional<State>> {
       if (!patterns) {
         patterns.emplace();
-        if (!patterns->Settle(search, settled)) {
+        if (!patterns->FitSettled(search, settled)) {
           return result();
         }
       }

@@ -123,7 +123,7 @@ bool Fitter::Fit(Where& where, const std::array<Word, kBands>& open,
     lists.first[d] = first;
     lists.count[d] = kUnlisted;
     if (required[d] == 0 && (cells[0] | cells[1] | cells[2]) == 0) {
-      continue;  // placed in every unit where it stands
+      continue;  // no open cell for it, and no unit that must take it
     }
     int n = 0;
     if (parent != nullptr && parent->count[d] != kUnlisted) {

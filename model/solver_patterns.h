@@ -1,4 +1,4 @@
-// Digit patterns, a rule for boards whose units are all tight. Used by model/solver.cpp only.
+// Digit patterns: the ways each digit can still stand in a state. Used by model/solver.cpp only.
 #pragma once
 
 #include "model/solver_tables.h"
@@ -28,9 +28,10 @@ using solver_tables::Word;
 // Patterns are listed per digit up to kMaxPatterns (a digit with more is left out, since it
 // constrains little), and a state's lists are kept on a stack so that a child lists its patterns
 // by filtering its parent's. A child's cells for a digit are a subset of its parent's, so its
-// patterns are those of its parent's that it still allows; where the child has placed the digit
-// in a cell, a pattern filtered so keeps that cell, which no other digit can take, so nothing
-// that is read from the lists changes.
+// patterns are among its parent's that it still allows. Where the child has placed the digit in a
+// cell, a pattern filtered so keeps that cell, which no other digit can take; in a unit that need
+// not take the digit, the list may also keep the same pattern without that cell. Neither changes
+// what the lists refute or strike, on the open cells.
 struct Pattern {
   std::array<Word, kBands> cells;  // per band, as the solver's words
 };

@@ -293,6 +293,84 @@ bool FitBoard(BoardState& state) {
   return fitter.Fit(state.where, state.open, state.required, nullptr, lists, kUnlimited, struck);
 }
 
+TEST(DigitPatternsTest, LimitsThatRunOutNeitherRefuteNorStrike) {
+  // Boards that the patterns refute with work enough: with no enumeration steps every digit is
+  // left out, and with no work for the join it fits.
+  for (const char* board :
+       {"..........6.42...................6.2......4..............1.92.6.............7...4",
+        "..............................6.7..5.............5.6.7..5.7...6..6........7..6..."}) {
+    SCOPED_TRACE(board);
+    const std::optional<TextBoard> bd = board_text::Parse(board);
+    ASSERT_TRUE(bd);
+    for (const Limits limits : {Limits{0, 1L << 40}, Limits{1L << 40, 0}}) {
+      BoardState state = StateOf(*bd);
+      const Where before = state.where;
+      Fitter fitter;
+      Lists lists;
+      std::uint32_t struck = 0;
+      EXPECT_TRUE(
+          fitter.Fit(state.where, state.open, state.required, nullptr, lists, limits, struck));
+      if (limits.steps == 0) {
+        EXPECT_EQ(struck, 0U);
+        EXPECT_EQ(state.where, before);
+      }
+    }
+  }
+}
+
+TEST(DigitPatternsTest, AChildThatPlacesTheDigitKeepsItsParentsPatternsThroughThatCell) {
+  // The child places digit 1 in a cell of one of its parent's patterns: the cell is no longer
+  // open, its peers lose the digit and its units need it no more.
+  std::mt19937 random(3);
+  int compared = 0;
+  for (int k = 0; k < 20; ++k) {
+    const Cells parentCells = RandomCells(random, 0.45);
+    Fitter fitter;
+    Lists parentLists;
+    Cells left{};
+    std::uint32_t struck = 0;
+    if (!FitDigitOne(fitter, parentCells, kAllUnits, nullptr, parentLists, left, struck) ||
+        parentLists.count[0] == kUnlisted) {
+      continue;
+    }
+    const Cells first = fitter.Listed(parentLists, 0)[0].cells;
+    int placed = 0;
+    while (!Has(first, placed)) {
+      ++placed;
+    }
+    const int r = placed / 9;
+    const int c = placed % 9;
+    Where where{};
+    std::array<Word, 3> open = kAllOpen;
+    open[placed / 27] &= ~(Word{1} << (placed % 27));
+    for (int cell = 0; cell < 81; ++cell) {
+      const int r2 = cell / 9;
+      const int c2 = cell % 9;
+      const bool peer = r2 == r || c2 == c || (r2 / 3 == r / 3 && c2 / 3 == c / 3);
+      if (cell == placed || (Has(left, cell) && !peer)) {
+        where[cell / 27][0] |= Word{1} << (cell % 27);
+      }
+    }
+    std::array<std::uint32_t, 9> required{};
+    required[0] = kAllUnits & ~(1U << r | 1U << (9 + c) | 1U << (18 + 3 * (r / 3) + c / 3));
+    Lists childLists;
+    const bool fits =
+        fitter.Fit(where, open, required, &parentLists, childLists, kUnlimited, struck);
+    EXPECT_TRUE(fits);
+    if (fits) {
+      std::vector<Cells> expected;
+      for (const Cells& p : BruteForcePatterns(parentCells)) {
+        if (Has(p, placed)) {
+          expected.push_back(p);
+        }
+      }
+      EXPECT_EQ(ListedFor(fitter, childLists, 0), expected);
+      ++compared;
+    }
+  }
+  EXPECT_GE(compared, 2) << "the cases should list some digits' patterns";
+}
+
 TEST(DigitPatternsTest, RefutesTheSparseBoardsWithoutCompletionAtOnce) {
   // The adversary's sparse boards with plain digits and no completion that took the other rules
   // 4,700 to 5,500 nodes: their few given digits have a few dozen patterns each, and no three of
