@@ -177,6 +177,15 @@ Cells RandomCells(std::mt19937& random, double share) {
   return cells;
 }
 
+// A parent state: digit 1 on random cells, every unit taking it, with its patterns listed; false
+// where the cells allow none or too many. `left`: its cells after the patterns' strikes.
+bool ListParent(std::mt19937& random, Fitter& fitter, Cells& cells, Lists& lists, Cells& left) {
+  cells = RandomCells(random, 0.45);
+  std::uint32_t struck = 0;
+  return FitDigitOne(fitter, cells, kAllUnits, nullptr, lists, left, struck) &&
+         lists.count[0] != kUnlisted;
+}
+
 TEST(DigitPatternsTest, ListsExactlyThePatternsOfADigitThatEveryUnitMustTake) {
   std::mt19937 random(7);
   std::vector<Cells> cases{kAllOpen};  // every cell: 46,656 patterns
@@ -222,36 +231,6 @@ TEST(DigitPatternsTest, ListsExactlyThePatternsOfADigitThatSomeUnitsNeedNotTake)
     listed += FitsLikeTheBruteForce(cells, required, SubsetPatterns(cells, required)) ? 1 : 0;
   }
   EXPECT_GE(listed, 10) << "the cases should list some digits' patterns";
-}
-
-TEST(DigitPatternsTest, AChildFiltersItsParentsListsToItsOwnPatterns) {
-  std::mt19937 random(11);
-  int compared = 0;
-  for (int k = 0; k < 8; ++k) {
-    const Cells parentCells = RandomCells(random, 0.45);
-    Fitter fitter;
-    Lists parentLists;
-    Cells left{};
-    std::uint32_t struck = 0;
-    if (!FitDigitOne(fitter, parentCells, kAllUnits, nullptr, parentLists, left, struck) ||
-        parentLists.count[0] == kUnlisted) {
-      continue;
-    }
-    Cells childCells = parentCells;
-    for (int cell = 0; cell < 81; cell += 5) {
-      childCells[cell / 27] &= ~(Word{1} << (cell % 27));
-    }
-    const std::vector<Cells> expected = BruteForcePatterns(childCells);
-    Lists childLists;
-    const bool fits =
-        FitDigitOne(fitter, childCells, kAllUnits, &parentLists, childLists, left, struck);
-    EXPECT_EQ(fits, !expected.empty());
-    if (fits) {
-      EXPECT_EQ(ListedFor(fitter, childLists, 0), expected);
-      ++compared;
-    }
-  }
-  EXPECT_GE(compared, 2) << "the cases should leave some children with patterns";
 }
 
 // A board's state before any reasoning, as the solver poses it to the patterns: per digit its
@@ -318,21 +297,38 @@ TEST(DigitPatternsTest, LimitsThatRunOutNeitherRefuteNorStrike) {
   }
 }
 
-TEST(DigitPatternsTest, AChildThatPlacesTheDigitKeepsItsParentsPatternsThroughThatCell) {
-  // The child places digit 1 in a cell of one of its parent's patterns: the cell is no longer
-  // open, its peers lose the digit and its units need it no more.
-  std::mt19937 random(3);
-  int compared = 0;
+// The child of a listed parent that strikes some of the digit's cells lists its own patterns; one
+// that places the digit in a cell of a parent's pattern (the cell no longer open, its peers without
+// the digit, its units needing it no more) keeps the parent's patterns through that cell.
+TEST(DigitPatternsTest, AChildListsItsPatternsByFilteringItsParents) {
+  std::mt19937 random(11);
+  int struckChildren = 0;
+  int placingChildren = 0;
   for (int k = 0; k < 20; ++k) {
-    const Cells parentCells = RandomCells(random, 0.45);
     Fitter fitter;
+    Cells parentCells{};
     Lists parentLists;
-    Cells left{};
-    std::uint32_t struck = 0;
-    if (!FitDigitOne(fitter, parentCells, kAllUnits, nullptr, parentLists, left, struck) ||
-        parentLists.count[0] == kUnlisted) {
+    Cells parentLeft{};
+    if (!ListParent(random, fitter, parentCells, parentLists, parentLeft)) {
       continue;
     }
+    std::uint32_t struck = 0;
+
+    Cells childCells = parentCells;
+    for (int cell = 0; cell < 81; cell += 5) {
+      childCells[cell / 27] &= ~(Word{1} << (cell % 27));
+    }
+    const std::vector<Cells> expected = BruteForcePatterns(childCells);
+    Lists childLists;
+    Cells left{};
+    const bool fits =
+        FitDigitOne(fitter, childCells, kAllUnits, &parentLists, childLists, left, struck);
+    EXPECT_EQ(fits, !expected.empty());
+    if (fits) {
+      EXPECT_EQ(ListedFor(fitter, childLists, 0), expected);
+      ++struckChildren;
+    }
+
     const Cells first = fitter.Listed(parentLists, 0)[0].cells;
     int placed = 0;
     while (!Has(first, placed)) {
@@ -347,28 +343,25 @@ TEST(DigitPatternsTest, AChildThatPlacesTheDigitKeepsItsParentsPatternsThroughTh
       const int r2 = cell / 9;
       const int c2 = cell % 9;
       const bool peer = r2 == r || c2 == c || (r2 / 3 == r / 3 && c2 / 3 == c / 3);
-      if (cell == placed || (Has(left, cell) && !peer)) {
+      if (cell == placed || (Has(parentLeft, cell) && !peer)) {
         where[cell / 27][0] |= Word{1} << (cell % 27);
       }
     }
     std::array<std::uint32_t, 9> required{};
     required[0] = kAllUnits & ~(1U << r | 1U << (9 + c) | 1U << (18 + 3 * (r / 3) + c / 3));
-    Lists childLists;
-    const bool fits =
-        fitter.Fit(where, open, required, &parentLists, childLists, kUnlimited, struck);
-    EXPECT_TRUE(fits);
-    if (fits) {
-      std::vector<Cells> expected;
-      for (const Cells& p : BruteForcePatterns(parentCells)) {
-        if (Has(p, placed)) {
-          expected.push_back(p);
-        }
+    Lists placingLists;
+    ASSERT_TRUE(fitter.Fit(where, open, required, &parentLists, placingLists, kUnlimited, struck));
+    std::vector<Cells> through;
+    for (const Cells& p : BruteForcePatterns(parentCells)) {
+      if (Has(p, placed)) {
+        through.push_back(p);
       }
-      EXPECT_EQ(ListedFor(fitter, childLists, 0), expected);
-      ++compared;
     }
+    EXPECT_EQ(ListedFor(fitter, placingLists, 0), through);
+    ++placingChildren;
   }
-  EXPECT_GE(compared, 2) << "the cases should list some digits' patterns";
+  EXPECT_GE(struckChildren, 2) << "the cases should leave some children with patterns";
+  EXPECT_GE(placingChildren, 2) << "the cases should list some parents' patterns";
 }
 
 TEST(DigitPatternsTest, RefutesTheSparseBoardsWithoutCompletionAtOnce) {
