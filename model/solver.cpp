@@ -1772,28 +1772,22 @@ std::optional<State> LeastCompletion(Search& search, const State& root) {
       }
     }
 
-    // The pattern search's turn: none to go on, else LeastCompletion's result.
-    const auto patternTurn = [&]() -> std::optional<std::optional<State>> {
-      if (!patterns) {
-        patterns.emplace();
-        if (!patterns->FitSettled(search, settled)) {
-          return result();
-        }
+    // The search by patterns; its first turn fits the settled state once.
+    if (!patterns) {
+      patterns.emplace();
+      if (!patterns->FitSettled(search, settled)) {
+        return result();
       }
-      State patterned = settled;
-      if (search.HaveBest() && !search.Bound(patterned)) {
-        return search.Best();
-      }
-      search.SetBudget((search.HasLooseUnits() ? kFirstLoosePatternBudget : kFirstPatternBudget) *
-                       round);
-      const int found = patterns->Take(search, patterned);
-      if (found >= 0) {
-        return found == 1 ? std::optional<State>(patterned) : result();
-      }
-      return std::nullopt;
-    };
-    if (auto done = patternTurn()) {
-      return *done;
+    }
+    State patterned = settled;
+    if (search.HaveBest() && !search.Bound(patterned)) {
+      return search.Best();
+    }
+    search.SetBudget((search.HasLooseUnits() ? kFirstLoosePatternBudget : kFirstPatternBudget) *
+                     round);
+    const int byPatterns = patterns->Take(search, patterned);
+    if (byPatterns >= 0) {
+      return byPatterns == 1 ? std::optional<State>(patterned) : result();
     }
 
     std::optional<State> least;
