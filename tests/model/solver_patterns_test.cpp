@@ -31,11 +31,13 @@ using solver_patterns::Limits;
 using solver_patterns::Lists;
 using solver_patterns::Pattern;
 using solver_patterns::Where;
+using solver_tables::kAllUnits;
+using solver_tables::kPeers;
 using solver_tables::kUnitCells;
+using solver_tables::kUnitsOfCell;
 using solver_tables::Word;
 
 constexpr Limits kUnlimited{1L << 40, 1L << 40};
-constexpr std::uint32_t kAllUnits = (1U << 27) - 1;
 constexpr std::array<Word, 3> kAllOpen{0x7FFFFFF, 0x7FFFFFF, 0x7FFFFFF};
 
 using Cells = std::array<Word, 3>;  // a digit's cells, per band as the solver's words
@@ -214,9 +216,7 @@ TEST(DigitPatternsTest, ListsExactlyThePatternsOfADigitThatSomeUnitsNeedNotTake)
     std::uint32_t taken = 0;  // the units of the pattern made
     for (int tries = 0; tries < 12; ++tries) {
       const int cell = anyCell(random);
-      const int r = cell / 9;
-      const int c = cell % 9;
-      const std::uint32_t units = 1U << r | 1U << (9 + c) | 1U << (18 + 3 * (r / 3) + c / 3);
+      const std::uint32_t units = kUnitsOfCell[cell];
       if ((taken & units) == 0) {
         taken |= units;
         cells[cell / 27] |= Word{1} << (cell % 27);
@@ -334,21 +334,14 @@ TEST(DigitPatternsTest, AChildListsItsPatternsByFilteringItsParents) {
     while (!Has(first, placed)) {
       ++placed;
     }
-    const int r = placed / 9;
-    const int c = placed % 9;
     Where where{};
     std::array<Word, 3> open = kAllOpen;
     open[placed / 27] &= ~(Word{1} << (placed % 27));
-    for (int cell = 0; cell < 81; ++cell) {
-      const int r2 = cell / 9;
-      const int c2 = cell % 9;
-      const bool peer = r2 == r || c2 == c || (r2 / 3 == r / 3 && c2 / 3 == c / 3);
-      if (cell == placed || (Has(parentLeft, cell) && !peer)) {
-        where[cell / 27][0] |= Word{1} << (cell % 27);
-      }
+    for (int b = 0; b < 3; ++b) {
+      where[b][0] = parentLeft[b] & ~kPeers[placed][b];
     }
     std::array<std::uint32_t, 9> required{};
-    required[0] = kAllUnits & ~(1U << r | 1U << (9 + c) | 1U << (18 + 3 * (r / 3) + c / 3));
+    required[0] = kAllUnits & ~kUnitsOfCell[placed];
     Lists placingLists;
     ASSERT_TRUE(fitter.Fit(where, open, required, &parentLists, placingLists, kUnlimited, struck));
     std::vector<Cells> through;
