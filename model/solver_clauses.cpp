@@ -630,6 +630,41 @@ LeastCompletionWalk::LeastCompletionWalk(const Problem& problem) : problem_(prob
       search_->AddClause(clause);
     }
   }
+  AddCountsOfUnits();
+}
+
+void LeastCompletionWalk::AddCountsOfUnits() {
+  std::vector<Lit> clause;
+  for (int u = 0; u < 27; ++u) {
+    int open = 0;
+    unsigned mayTake = 0;  // the digits that its open cells may take between them
+    for (int cell = 0; cell < kCells; ++cell) {
+      if (((solver_tables::kUnitsOfCell[cell] >> u) & 1U) != 0 && problem_.digits[cell] != 0) {
+        ++open;
+        mayTake |= problem_.digits[cell];
+      }
+    }
+    const int leftOut = std::popcount(mayTake) - open;
+    if (open == 0 || leftOut < 1 || leftOut > kMostCountedLeftOut) {
+      continue;  // none left out is mustTake's case, a tight unit's
+    }
+    // Every set of leftOut + 1 of those digits, each as one clause.
+    for (unsigned some = mayTake; some != 0; some = (some - 1) & mayTake) {
+      if (std::popcount(some) != leftOut + 1) {
+        continue;
+      }
+      clause.clear();
+      for (int cell = 0; cell < kCells; ++cell) {
+        if (((solver_tables::kUnitsOfCell[cell] >> u) & 1U) == 0) {
+          continue;
+        }
+        for (unsigned m = some & problem_.digits[cell]; m != 0; m &= m - 1) {
+          clause.push_back(Holds(variable_[cell][std::countr_zero(m)]));
+        }
+      }
+      search_->AddClause(clause);
+    }
+  }
 }
 
 LeastCompletionWalk::~LeastCompletionWalk() = default;

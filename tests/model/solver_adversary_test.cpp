@@ -20,9 +20,10 @@ namespace kavelt {
 namespace {
 
 // Generous bound on the states one solve may try, steps of its clause learning included: the
-// hardest board needs about 22,000. A solver that lost its walk by clause learning runs into
-// millions of nodes (tens of seconds) on these boards.
-constexpr long kNodeBound = 100000;
+// hardest board needs about 6,400, and needed 22,449 before the clause learning counted what loose
+// units must take. A solver that lost its walk by clause learning runs into millions of nodes (tens
+// of seconds) on these boards.
+constexpr long kNodeBound = 16000;
 
 using adversary_list::Listed;
 

@@ -95,6 +95,33 @@ TEST(LeastCompletionWalkTest, GivesTheOraclesAnswerOnTheAdversarysBoards) {
   EXPECT_GE(walked + 6, list.size());
 }
 
+// Boards of the adversary's whose loose units leave their open cells, under the walk's wrong
+// choices, fewer digits than they need. The clauses that count what such units must take show
+// that in few steps; the walk's steps with them, with units that leave out one digit counted
+// only, and without them: 1,002 / 995 / 6,301, 464 / 1,044 / 11,378 and 292 / 774 / 3,193.
+TEST(LeastCompletionWalkTest, CountsWhatLooseUnitsMustTake) {
+  const struct {
+    const char* board;
+    const char* answer;
+    long steps;
+  } cases[] = {
+      {"...5...x.9.57...x...77.5..........x.6x81.7x.x.9.6...7...x56..4.8..46.7961..x....7",
+       "2165493x89357164x24877259613712546x96x8197x2x59263817472x561843853462796149x83257", 1500},
+      {"x...x.128.......82x.....................336.5x..9.1.6..19..x....7.57..65..7.....x",
+       "x456x7128736195482x91248536963752841128433695x5498176331986x27447257936558732491x", 700},
+      {"8.x.1..5..1..8......8.....x4.6x1x..532x43.x8...3.8..x.1.42....3....x.4..11...23.x",
+       "unsolvable", 500},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.board);
+    const std::optional<TextBoard> bd = board_text::ParseWithOthers(c.board);
+    ASSERT_TRUE(bd.has_value());
+    LeastCompletionWalk walk(ProblemOf(*bd));
+    EXPECT_TRUE(walk.Advance(c.steps)) << "steps: " << walk.Work();
+    EXPECT_EQ(AnswerOf(*bd, walk.Best()), c.answer);
+  }
+}
+
 // On the empty board every grid is a completion. Offered a greater one, the walk still ends at
 // the least, which the solver gives; offered one after it has found a lesser, it keeps its own.
 TEST(LeastCompletionWalkTest, StartsFromACompletionFoundElsewhere) {
