@@ -70,15 +70,16 @@ namespace kavelt {
 //  4. A walk like method 3, asking for the digits below the best's one at a time, answered by a
 //     search that learns a clause from every conflict (solver_clauses.h). Where
 //     loose units leave the rules above little to prune, the other methods prove a contradiction
-//     again under every choice made above it, at times millions of nodes; this one learns it once.
-//     Each of its steps costs more, and it lacks the counting and matching of loose units, so it
-//     takes the last turn of each round.
+//     again under every choice made above it, at times millions of nodes; this one learns it once,
+//     and its clauses count what loose units must take. Each of its steps costs more, so on
+//     boards whose units are all tight, which the others mostly settle, it takes the last turn of
+//     each round; on boards with loose units, the turn after the flat-order search.
 //  5. The flat-order search of method 2, dropping as well every state whose fractional relaxation
 //     has no solution (solver_relaxation.h): counts over many units that the rules, the searches
 //     and the clause learning can only prove by trying every way, at times millions of nodes. Its
-//     checks cost the most of all, so it takes its turns before the clause learning's, from the
-//     first round on a board with loose units (where such counts arise) and from the second on
-//     others.
+//     checks cost the most of all, so it takes its turns after the other methods' (before the
+//     clause learning's on boards whose units are all tight), from the first round on a board
+//     with loose units (where such counts arise) and from the second on others.
 //  6. The flat-order search of method 2 fitting as well, at every state, the digits' patterns
 //     (solver_patterns.h): the ways a digit can stand at most once in every unit and exactly once
 //     in every tight unit that lacks it, which must be disjoint between digits. On sparse boards
@@ -1374,11 +1375,14 @@ constexpr long kRelaxationRound = 4;
 constexpr long kFirstRelaxedBudget = 4096;
 constexpr long kRelaxedProbeNodes = 64;
 
-// The walk by clause learning (solver_clauses.h) takes the last turn of every round, on budgets of
-// decisions and conflicts that grow fourfold from this many. Its steps cost more than the nodes of
-// the other methods; of the budgets tried (1024 to 16384, from the first round or the fourth, first
-// or last in the round) this one settled the adversary's boards soonest. Boards that the others
-// settle in the first round, the puzzles of every set among them, never set it up.
+// The walk by clause learning (solver_clauses.h) takes a turn in every round, on budgets of
+// decisions and conflicts that grow fourfold from this many: the last turn on boards whose units
+// are all tight, and on boards with loose units the turn after the flat-order search, which
+// settles most boards with few nodes. Its steps cost more than the nodes of the other methods; of
+// the budgets tried (1024 to 16384, from the first round or the fourth, first, after the flat-order
+// search, before the relaxed search or last in the round) these settled the adversary's boards
+// soonest. Boards that the others settle in their first turns, the puzzles of every set among
+// them, never set it up.
 constexpr long kFirstClauseBudget = 4096;
 
 // The flat-order search by patterns (PatternSearch) takes a turn in every round, after the walk, on
@@ -1473,9 +1477,10 @@ class ClauseTurns {
 // over many units shows; this search, on the adversary's worst boards, hardly ever backtracks.
 // A relaxation takes hundreds of simplex steps to solve afresh (a child's, solved from where its
 // parent's ended, mostly a few dozen), each of which costs more than a node of the other searches
-// and is charged as one, so this search takes its turn after theirs in a round,
-// from the first round on boards with loose units and from the second on others (see
-// LeastCompletion); it goes on where its budget ran out, its path kept on a stack.
+// and is charged as one, so this search takes its turn after theirs in a round (but before the
+// clause learning's on boards whose units are all tight), from the first round on boards with
+// loose units and from the second on others (see LeastCompletion); it goes on where its budget
+// ran out, its path kept on a stack.
 //
 // Most states that need their relaxation solved have a completion, and then the relaxation cuts
 // nothing: such a state first asks for any completion on a few nodes (FindCompletion), each far
@@ -1726,6 +1731,7 @@ std::optional<State> LeastCompletion(Search& search, const State& root) {
   ClauseTurns clauses;
   RelaxedSearch relaxed;
   std::optional<PatternSearch> patterns;  // set up at its first turn
+  const bool looseUnits = search.HasLooseUnits();
   for (long round = 1;; round *= 4, turn = (turn + 1) % 2) {
     if (round == kThoroughRound) {
       search.BeThorough();
@@ -1765,6 +1771,14 @@ std::optional<State> LeastCompletion(Search& search, const State& root) {
       return quick == 1 ? std::optional<State>(flat) : result();
     }
 
+    // On boards with loose units the walk by clause learning comes next (see kFirstClauseBudget).
+    if (looseUnits) {
+      std::optional<State> least;
+      if (clauses.Take(search, settled, kFirstClauseBudget * round, least) == Outcome::kFound) {
+        return least;
+      }
+    }
+
     if (search.HaveBest()) {
       search.SetBudget(kFirstBoundBudget * round);
       if (Walk(search, settled, walkCell) == Outcome::kFound) {
@@ -1783,21 +1797,21 @@ std::optional<State> LeastCompletion(Search& search, const State& root) {
     if (search.HaveBest() && !search.Bound(patterned)) {
       return search.Best();
     }
-    search.SetBudget((search.HasLooseUnits() ? kFirstLoosePatternBudget : kFirstPatternBudget) *
-                     round);
+    search.SetBudget((looseUnits ? kFirstLoosePatternBudget : kFirstPatternBudget) * round);
     const int byPatterns = patterns->Take(search, patterned);
     if (byPatterns >= 0) {
       return byPatterns == 1 ? std::optional<State>(patterned) : result();
     }
 
     std::optional<State> least;
-    if (round >= kRelaxationRound || search.HasLooseUnits()) {
+    if (round >= kRelaxationRound || looseUnits) {
       search.SetBudget(kFirstRelaxedBudget * round);
       if (relaxed.Take(search, settled, least) == Outcome::kFound) {
         return least;
       }
     }
-    if (clauses.Take(search, settled, kFirstClauseBudget * round, least) == Outcome::kFound) {
+    if (!looseUnits &&
+        clauses.Take(search, settled, kFirstClauseBudget * round, least) == Outcome::kFound) {
       return least;
     }
   }
