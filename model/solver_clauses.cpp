@@ -41,11 +41,11 @@ constexpr int VariableOf(Lit l) {
 class ClauseSearch {
  public:
   explicit ClauseSearch(int variables)
-      : value_(variables, kUnset),
+      : value_(2 * static_cast<std::size_t>(variables), kUnset),
         level_(variables, 0),
         reason_(variables, kNoReason),
         phase_(variables, true),
-        seen_(variables, false),
+        seen_(variables, 0),
         activity_(variables, 0.0),
         heapIndex_(variables, -1),
         implied_(2 * variables),
@@ -139,7 +139,7 @@ class ClauseSearch {
   }
 
   // In the last solution found.
-  bool ModelHolds(int v) const { return model_[v] == kTrue; }
+  bool ModelHolds(int v) const { return model_[Holds(v)] == kTrue; }
 
   // The value a variable is tried with first.
   void Prefer(int v, bool value) { phase_[v] = value; }
@@ -169,15 +169,13 @@ class ClauseSearch {
     Lit blocker;  // a literal of the clause: while it is true, the clause needs no visit
   };
 
-  std::int8_t ValueOf(Lit l) const {
-    const std::int8_t v = value_[VariableOf(l)];
-    return v == kUnset ? kUnset : static_cast<std::int8_t>(v ^ (l & 1));
-  }
+  std::int8_t ValueOf(Lit l) const { return value_[l]; }
   int Level() const { return static_cast<int>(trailStarts_.size()); }
 
   void Assign(Lit l, int reason) {
     const int v = VariableOf(l);
-    value_[v] = static_cast<std::int8_t>((l & 1) == 0 ? kTrue : kFalse);
+    value_[l] = kTrue;
+    value_[Negation(l)] = kFalse;
     level_[v] = Level();
     reason_[v] = reason;
     trail_.push_back(l);
@@ -324,7 +322,7 @@ class ClauseSearch {
         if (l == resolved || seen_[v] || level_[v] == 0) {
           continue;
         }
-        seen_[v] = true;
+        seen_[v] = 1;
         Bump(v);
         if (level_[v] == Level()) {
           ++pending;
@@ -335,7 +333,7 @@ class ClauseSearch {
       do {
         resolved = trail_[--index];
       } while (!seen_[VariableOf(resolved)]);
-      seen_[VariableOf(resolved)] = false;
+      seen_[VariableOf(resolved)] = 0;
       if (--pending == 0) {
         break;
       }
@@ -358,7 +356,7 @@ class ClauseSearch {
     }
     learnt_.resize(kept);
     for (Lit l : marked_) {
-      seen_[VariableOf(l)] = false;
+      seen_[VariableOf(l)] = 0;
     }
 
     learntLevels_ = LevelsOf(learnt_);
@@ -401,12 +399,12 @@ class ClauseSearch {
         }
         if (reason_[v] == kNoReason || (LevelBit(level_[v]) & levelsInClause_) == 0) {
           for (std::size_t i = markedBefore; i < marked_.size(); ++i) {
-            seen_[VariableOf(marked_[i])] = false;
+            seen_[VariableOf(marked_[i])] = 0;
           }
           marked_.resize(markedBefore);
           return false;
         }
-        seen_[v] = true;
+        seen_[v] = 1;
         marked_.push_back(r);
         unexplored_.push_back(r);
       }
@@ -436,8 +434,9 @@ class ClauseSearch {
     const std::size_t start = trailStarts_[level];
     for (std::size_t i = trail_.size(); i-- > start;) {
       const int v = VariableOf(trail_[i]);
-      phase_[v] = value_[v] == kTrue;
-      value_[v] = kUnset;
+      phase_[v] = value_[Holds(v)] == kTrue;
+      value_[Holds(v)] = kUnset;
+      value_[Negation(Holds(v))] = kUnset;
       if (heapIndex_[v] < 0) {
         HeapInsert(v);
       }
@@ -480,7 +479,7 @@ class ClauseSearch {
     while (!heap_.empty()) {
       const int v = heap_[0];
       HeapRemoveTop();
-      if (value_[v] == kUnset) {
+      if (value_[Holds(v)] == kUnset) {
         return v;
       }
     }
@@ -535,11 +534,11 @@ class ClauseSearch {
     heapIndex_[v] = i;
   }
 
-  std::vector<std::int8_t> value_;
+  std::vector<std::int8_t> value_;  // per literal
   std::vector<int> level_;
   std::vector<int> reason_;
   std::vector<bool> phase_;  // per variable: the value it had last
-  std::vector<bool> seen_;   // scratch of Analyse and Redundant, all false between conflicts
+  std::vector<std::uint8_t> seen_;  // scratch of Analyse and Redundant, all 0 between conflicts
   std::vector<double> activity_;
   std::vector<int> heapIndex_;  // -1: not in the heap
   std::vector<int> heap_;
@@ -562,7 +561,7 @@ class ClauseSearch {
   std::vector<Lit> unexplored_;  // scratch of Redundant: literals whose reasons are still to read
   std::uint32_t levelsInClause_ = 0;
   std::vector<Lit> reasonLits_;
-  std::vector<std::int8_t> model_;
+  std::vector<std::int8_t> model_;  // per literal
   bool consistent_ = true;  // false once the clauses alone have no solution
   long restarts_ = 0;
   long conflictsBeforeRestart_ = 0;
