@@ -537,7 +537,7 @@ class ClauseSearch {
   std::vector<std::int8_t> value_;  // per literal
   std::vector<int> level_;
   std::vector<int> reason_;
-  std::vector<bool> phase_;  // per variable: the value it had last
+  std::vector<bool> phase_;         // per variable: the value it had last
   std::vector<std::uint8_t> seen_;  // scratch of Analyse and Redundant, all 0 between conflicts
   std::vector<double> activity_;
   std::vector<int> heapIndex_;  // -1: not in the heap
@@ -562,7 +562,7 @@ class ClauseSearch {
   std::uint32_t levelsInClause_ = 0;
   std::vector<Lit> reasonLits_;
   std::vector<std::int8_t> model_;  // per literal
-  bool consistent_ = true;  // false once the clauses alone have no solution
+  bool consistent_ = true;          // false once the clauses alone have no solution
   long restarts_ = 0;
   long conflictsBeforeRestart_ = 0;
   bool interrupted_ = false;        // the last Solve ran out of budget
