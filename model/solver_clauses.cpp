@@ -644,11 +644,13 @@ void LeastCompletionWalk::AddCountsOfUnits() {
       }
     }
     const int leftOut = std::popcount(mayTake) - open;
-    if (open == 0 || leftOut < 1 || leftOut > kMostCountedLeftOut) {
-      continue;  // none left out is mustTake's case, a tight unit's
+    if (open == 0 || leftOut < 0 || leftOut > kMostCountedLeftOut) {
+      continue;
     }
-    // Every set of leftOut + 1 of those digits, each as one clause.
-    for (unsigned some = mayTake; some != 0; some = (some - 1) & mayTake) {
+    // Every set of leftOut + 1 of those digits, as one clause each. A unit that leaves out none
+    // takes every one of them, as mustTake says of the tight units: those have their clauses.
+    const unsigned counted = leftOut == 0 ? mayTake & ~problem_.mustTake[u] : mayTake;
+    for (unsigned some = counted; some != 0; some = (some - 1) & counted) {
       if (std::popcount(some) != leftOut + 1) {
         continue;
       }

@@ -59,8 +59,9 @@ class LeastCompletionWalk {
   // A unit's open cells take as many distinct digits as they are, of the digits that they may
   // take between them; so a unit whose cells may take leftOut more digits than they are leaves
   // out leftOut of those, and every leftOut + 1 of them include a digit that it takes. Adds that
-  // as clauses on units that leave out one or two digits (a unit that must take all of its digits
-  // has mustTake). Where open cells of loose units are more than the digits left to them, the
+  // as clauses on units that leave out at most two digits (one that leaves out none takes every
+  // digit its cells may take, a loose unit as well as a tight one, whose clauses come from
+  // mustTake). Where open cells of loose units are more than the digits left to them, the
   // rules of one digit per cell and different digits in peers take clause learning exponentially
   // many steps to show it, as pigeons that find no holes; these clauses take few (on one of the
   // adversary's boards, 5,939 steps without them, 973 with). With three or more left out there

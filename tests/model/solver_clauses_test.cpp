@@ -97,8 +97,9 @@ TEST(LeastCompletionWalkTest, GivesTheOraclesAnswerOnTheAdversarysBoards) {
 
 // Boards of the adversary's whose loose units leave their open cells, under the walk's wrong
 // choices, fewer digits than they need. The clauses that count what such units must take show
-// that in few steps; the walk's steps with them, with units that leave out one digit counted
-// only, and without them: 1,002 / 995 / 6,301, 464 / 1,044 / 11,378 and 292 / 774 / 3,193.
+// that in few steps. The walk's steps with them, with units that leave out at most one digit
+// counted, and without them: 628 / 628 / 6,301, 464 / 1,044 / 11,378 and 142 / 239 / 3,193; with
+// loose units that leave out no digit not counted, the first and the last took 1,002 and 292.
 TEST(LeastCompletionWalkTest, CountsWhatLooseUnitsMustTake) {
   const struct {
     const char* board;
@@ -106,11 +107,11 @@ TEST(LeastCompletionWalkTest, CountsWhatLooseUnitsMustTake) {
     long steps;
   } cases[] = {
       {"...5...x.9.57...x...77.5..........x.6x81.7x.x.9.6...7...x56..4.8..46.7961..x....7",
-       "2165493x89357164x24877259613712546x96x8197x2x59263817472x561843853462796149x83257", 1500},
+       "2165493x89357164x24877259613712546x96x8197x2x59263817472x561843853462796149x83257", 900},
       {"x...x.128.......82x.....................336.5x..9.1.6..19..x....7.57..65..7.....x",
        "x456x7128736195482x91248536963752841128433695x5498176331986x27447257936558732491x", 700},
       {"8.x.1..5..1..8......8.....x4.6x1x..532x43.x8...3.8..x.1.42....3....x.4..11...23.x",
-       "unsolvable", 500},
+       "unsolvable", 200},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.board);
