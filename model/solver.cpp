@@ -1349,8 +1349,12 @@ Outcome Walk(Search& search, State& settled, int& cell) {
 
 // Node budgets of the first round; each further round has four times as many. Branch and bound
 // settles boards with few completions, hard puzzles included; the flat-order search then settles
-// most boards with many, within few nodes; the walk takes the rest.
+// most boards with many, within few nodes; the walk takes the rest. On boards with loose units
+// the clause learning, which comes next but one, settles the hard boards sooner, so branch and
+// bound gets less there: of first budgets of 128 to 1,024, 128 took the adversary's boards the
+// least time, and boards derived from theirs by a few changes no more than the others.
 constexpr long kFirstBoundBudget = 1024;
+constexpr long kFirstLooseBoundBudget = 128;
 constexpr long kFirstFlatBudget = 256;
 // The round from which tight units are matched too (see Search::BeThorough).
 constexpr long kThoroughRound = 16;
@@ -1753,7 +1757,7 @@ std::optional<State> LeastCompletion(Search& search, const State& root) {
       if (search.HaveBest() && !search.Bound(bounded)) {
         return search.Best();
       }
-      search.SetBudget(kFirstBoundBudget * round);
+      search.SetBudget((looseUnits ? kFirstLooseBoundBudget : kFirstBoundBudget) * round);
       search.BranchAndBound(bounded);
       if (!search.OutOfBudget() && !search.HandedOver()) {
         return result();

@@ -20,10 +20,10 @@ namespace kavelt {
 namespace {
 
 // Generous bound on the states one solve may try, steps of its clause learning included: the
-// hardest board needs about 6,400, and needed 22,449 before the clause learning counted what loose
-// units must take. A solver that lost its walk by clause learning runs into millions of nodes (tens
-// of seconds) on these boards.
-constexpr long kNodeBound = 16000;
+// hardest board needs 4,935; without the clauses that count what loose units must take, 15,579;
+// before those clauses and the clause learning's earlier turn on such boards, 22,449. A solver that
+// lost its walk by clause learning runs into millions of nodes (tens of seconds) on these boards.
+constexpr long kNodeBound = 10000;
 
 using adversary_list::Listed;
 
