@@ -64,7 +64,7 @@ class LeastCompletionWalk {
   // mustTake). Where open cells of loose units are more than the digits left to them, the
   // rules of one digit per cell and different digits in peers take clause learning exponentially
   // many steps to show it, as pigeons that find no holes; these clauses take few (on one of the
-  // adversary's boards, 5,939 steps without them, 973 with). With three or more left out there
+  // adversary's boards, 6,301 steps without them, 628 with). With three or more left out there
   // are C(m, 4) clauses and more per unit; counting those too took the adversary's boards no
   // less time.
   void AddCountsOfUnits();
