@@ -7,6 +7,7 @@
 #include <cassert>
 #include <cstddef>
 #include <memory>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -56,12 +57,16 @@ class ClauseSearch {
   }
 
   // Adds a clause that holds in every solution sought from now on.
-  void AddClause(std::vector<Lit> lits) {
+  void AddClause(std::span<const Lit> clause) {
     Backtrack(0);
-    std::erase_if(lits, [this](Lit l) { return ValueOf(l) == kFalse; });  // false for good
-    for (Lit l : lits) {
+    std::vector<Lit>& lits = added_;
+    lits.clear();
+    for (Lit l : clause) {
       if (ValueOf(l) == kTrue) {
         return;
+      }
+      if (ValueOf(l) != kFalse) {  // a false one is false for good
+        lits.push_back(l);
       }
     }
     if (lits.empty()) {
@@ -184,7 +189,7 @@ class ClauseSearch {
   // Clauses of two literals become implications; longer ones are stored as their size and their
   // number of levels (0 for the problem's own clauses) followed by their literals, and watched on
   // their first two. Returns the clause as the reason of its first literal.
-  int Attach(const std::vector<Lit>& lits, int levels) {
+  int Attach(std::span<const Lit> lits, int levels) {
     if (lits.size() == 2) {
       implied_[lits[0]].push_back(lits[1]);
       implied_[lits[1]].push_back(lits[0]);
@@ -555,6 +560,7 @@ class ClauseSearch {
   std::vector<int> trailStarts_;  // per level above 0: where its literals start on the trail
   std::size_t propagated_ = 0;
   std::vector<Lit> conflict_;
+  std::vector<Lit> added_;  // scratch of AddClause
   std::vector<Lit> learnt_;
   int learntLevels_ = 0;         // the number of levels among its literals
   std::vector<Lit> marked_;      // scratch of Analyse: literals to unmark
@@ -601,7 +607,7 @@ LeastCompletionWalk::LeastCompletionWalk(const Problem& problem) : problem_(prob
     search_->AddClause(clause);
     for (std::size_t i = 0; i < clause.size(); ++i) {
       for (std::size_t j = i + 1; j < clause.size(); ++j) {
-        search_->AddClause({Negation(clause[i]), Negation(clause[j])});
+        search_->AddClause(std::array{Negation(clause[i]), Negation(clause[j])});
       }
     }
     // Peers take different digits.
@@ -612,7 +618,7 @@ LeastCompletionWalk::LeastCompletionWalk(const Problem& problem) : problem_(prob
       for (unsigned m = digits & problem.digits[peer]; m != 0; m &= m - 1) {
         const int d = std::countr_zero(m);
         search_->AddClause(
-            {Negation(Holds(variable_[cell][d])), Negation(Holds(variable_[peer][d]))});
+            std::array{Negation(Holds(variable_[cell][d])), Negation(Holds(variable_[peer][d]))});
       }
     }
   }
@@ -635,11 +641,12 @@ LeastCompletionWalk::LeastCompletionWalk(const Problem& problem) : problem_(prob
 void LeastCompletionWalk::AddCountsOfUnits() {
   std::vector<Lit> clause;
   for (int u = 0; u < 27; ++u) {
+    std::array<int, kDigits> openCells{};
     int open = 0;
     unsigned mayTake = 0;  // the digits that its open cells may take between them
     for (int cell = 0; cell < kCells; ++cell) {
       if (((solver_tables::kUnitsOfCell[cell] >> u) & 1U) != 0 && problem_.digits[cell] != 0) {
-        ++open;
+        openCells[open++] = cell;
         mayTake |= problem_.digits[cell];
       }
     }
@@ -655,10 +662,8 @@ void LeastCompletionWalk::AddCountsOfUnits() {
         continue;
       }
       clause.clear();
-      for (int cell = 0; cell < kCells; ++cell) {
-        if (((solver_tables::kUnitsOfCell[cell] >> u) & 1U) == 0) {
-          continue;
-        }
+      for (int i = 0; i < open; ++i) {
+        const int cell = openCells[i];
         for (unsigned m = some & problem_.digits[cell]; m != 0; m &= m - 1) {
           clause.push_back(Holds(variable_[cell][std::countr_zero(m)]));
         }
@@ -736,10 +741,10 @@ bool LeastCompletionWalk::Advance(long budget) {
         Offer(Model());
         break;
       }
-      search_->AddClause({Negation(lesser)});
+      search_->AddClause(std::array{Negation(lesser)});
       refutedHere_ |= 1U << d;
     }
-    search_->AddClause({Holds(variable_[cell_][(*best_)[cell_]])});
+    search_->AddClause(std::array{Holds(variable_[cell_][(*best_)[cell_]])});
     refutedHere_ = 0;
   }
   ended_ = true;
