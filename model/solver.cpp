@@ -1351,8 +1351,9 @@ Outcome Walk(Search& search, State& settled, int& cell) {
 // settles boards with few completions, hard puzzles included; the flat-order search then settles
 // most boards with many, within few nodes; the walk takes the rest. On boards with loose units
 // the clause learning, which comes next but one, settles the hard boards sooner, so branch and
-// bound gets less there: of first budgets of 128 to 1,024, 128 took the adversary's boards the
-// least time, and boards derived from theirs by a few changes no more than the others.
+// bound's turns there are an eighth as long: of first budgets of 128 (the smallest tried) to 1,024,
+// 128 took the adversary's boards the least time, and boards derived from theirs by a few changes
+// no more than the others.
 constexpr long kFirstBoundBudget = 1024;
 constexpr long kFirstLooseBoundBudget = 128;
 constexpr long kFirstFlatBudget = 256;
@@ -1382,11 +1383,14 @@ constexpr long kRelaxedProbeNodes = 64;
 // The walk by clause learning (solver_clauses.h) takes a turn in every round, on budgets of
 // decisions and conflicts that grow fourfold from this many: the last turn on boards whose units
 // are all tight, and on boards with loose units the turn after the flat-order search, which
-// settles most boards with few nodes. Its steps cost more than the nodes of the other methods; of
-// the budgets tried (1024 to 16384, from the first round or the fourth, first, after the flat-order
-// search, before the relaxed search or last in the round) these settled the adversary's boards
-// soonest. Boards that the others settle in their first turns, the puzzles of every set among
-// them, never set it up.
+// settles most boards with few nodes. Its steps cost more than the nodes of the other methods. On
+// boards whose units are all tight, of the budgets tried (1,024 to 16,384, from the first round or
+// the fourth, first or last in the round) this one, last, settled the adversary's boards soonest;
+// on boards with loose units, of first budgets of 1,024 to 8,192, first in the round, after the
+// flat-order search, before the relaxed search or last, from the first round or the second, this
+// one after the flat-order search from the first round. Boards that the methods before it settle
+// in their first turns never set it up: on boards with loose units, branch and bound and the
+// flat-order search; on the others, every other method, which settles the puzzles of every set.
 constexpr long kFirstClauseBudget = 4096;
 
 // The flat-order search by patterns (PatternSearch) takes a turn in every round, after the walk, on

@@ -64,9 +64,9 @@ class LeastCompletionWalk {
   // mustTake). Where open cells of loose units are more than the digits left to them, the
   // rules of one digit per cell and different digits in peers take clause learning exponentially
   // many steps to show it, as pigeons that find no holes; these clauses take few (on one of the
-  // adversary's boards, 6,301 steps without them, 628 with). With three or more left out there
-  // are C(m, 4) clauses and more per unit; counting those too took the adversary's boards no
-  // less time.
+  // adversary's boards, 6,301 steps without them, 628 with). Units that leave out three or four
+  // digits would get up to 126 clauses each (C(9, 4)); counting those too took the adversary's
+  // boards no fewer steps.
   void AddCountsOfUnits();
   static constexpr int kMostCountedLeftOut = 2;
 
