@@ -20,10 +20,16 @@ namespace kavelt {
 namespace {
 
 // Generous bound on the states one solve may try, steps of its clause learning included: the
-// hardest board needs 4,935; without the clauses that count what loose units must take, 15,579;
-// before those clauses and the clause learning's earlier turn on such boards, 22,449. A solver that
-// lost its walk by clause learning runs into millions of nodes (tens of seconds) on these boards.
-constexpr long kNodeBound = 10000;
+// hardest board needs 7,885; without the clauses that count what loose units must take, one needs
+// 15,579; before those clauses and the clause learning's earlier turn on such boards, 22,449. A
+// solver that lost its walk by clause learning runs into millions of nodes (tens of seconds) on
+// these boards.
+constexpr long kNodeBound = 12000;
+// And on the states of all boards, a bound per board: the file's boards take 1,309 on average. The
+// turns of the rounds as they were before the counting clauses, or branch and bound's turns on
+// boards with loose units as long as on the others, take 1,642 to 2,251: the worst board alone
+// does not show that.
+constexpr long kMeanNodeBound = 1500;
 
 using adversary_list::Listed;
 
@@ -57,6 +63,7 @@ TEST(AdversaryBoardsTest, SolverGivesTheOraclesAnswerWithLittleWork) {
   ASSERT_GE(list.size(), 15U) << "missing " << KAVELT_ADVERSARY_BOARDS;
   int live = 0;
   int solvedHere = 0;
+  long nodes = 0;
   for (const Listed& l : list) {
     if (l.unbounded) {
       continue;
@@ -70,6 +77,7 @@ TEST(AdversaryBoardsTest, SolverGivesTheOraclesAnswerWithLittleWork) {
     const bool solved = SolveSudokuWithCost(bd, cost);
     EXPECT_EQ(Answer(solved, bd), l.answer);
     EXPECT_LE(cost.nodes, kNodeBound);
+    nodes += cost.nodes;
     if (solved) {
       EXPECT_TRUE(PlacementsLegal(*start, bd));
     } else {
@@ -83,6 +91,7 @@ TEST(AdversaryBoardsTest, SolverGivesTheOraclesAnswerWithLittleWork) {
   }
   EXPECT_GE(live, 9);
   EXPECT_GE(solvedHere, 25);
+  EXPECT_LE(nodes, kMeanNodeBound * solvedHere);
 }
 
 // The oracle against the definition itself, the plain flat-order search, on boards of every kind

@@ -118,7 +118,10 @@ TEST(LeastCompletionWalkTest, CountsWhatLooseUnitsMustTake) {
     const std::optional<TextBoard> bd = board_text::ParseWithOthers(c.board);
     ASSERT_TRUE(bd.has_value());
     LeastCompletionWalk walk(ProblemOf(*bd));
-    EXPECT_TRUE(walk.Advance(c.steps)) << "steps: " << walk.Work();
+    if (!walk.Advance(c.steps)) {
+      ADD_FAILURE() << "not ended within " << c.steps << " steps";
+      continue;
+    }
     EXPECT_EQ(AnswerOf(*bd, walk.Best()), c.answer);
   }
 }
