@@ -7,6 +7,7 @@
 #include <cassert>
 #include <cstddef>
 #include <memory>
+#include <memory_resource>
 #include <span>
 #include <utility>
 #include <vector>
@@ -31,6 +32,21 @@ constexpr int VariableOf(Lit l) {
   return l >> 1;
 }
 
+// Calls visit(set | chosen) for every set of `size` digits of `digits`, in descending order of
+// their masks.
+template <class Visit>
+void ForEachSetOfSize(unsigned digits, int size, unsigned chosen, const Visit& visit) {
+  if (size == 0) {
+    visit(chosen);
+    return;
+  }
+  for (unsigned m = digits; m != 0;) {
+    const unsigned top = 1U << (std::bit_width(m) - 1);
+    m &= ~top;
+    ForEachSetOfSize(m, size - 1, chosen | top, visit);
+  }
+}
+
 }  // namespace
 
 // A satisfiability search with clause learning in the usual form: unit propagation over two
@@ -49,8 +65,8 @@ class ClauseSearch {
         seen_(variables, 0),
         activity_(variables, 0.0),
         heapIndex_(variables, -1),
-        implied_(2 * variables),
-        watches_(2 * variables) {
+        implied_(2 * variables, &lists_),
+        watches_(2 * variables, &lists_) {
     for (int v = 0; v < variables; ++v) {
       HeapInsert(v);
     }
@@ -230,7 +246,7 @@ class ClauseSearch {
       }
     }
     clauses_.swap(kept);
-    for (std::vector<Watch>& w : watches_) {
+    for (std::pmr::vector<Watch>& w : watches_) {
       w.clear();
     }
     for (std::size_t at = 0; at < clauses_.size(); at += kHeader + clauses_[at]) {
@@ -259,7 +275,7 @@ class ClauseSearch {
           Assign(other, kBinaryReason - falseLit);
         }
       }
-      std::vector<Watch>& watching = watches_[falseLit];
+      std::pmr::vector<Watch>& watching = watches_[falseLit];
       std::size_t kept = 0;
       for (std::size_t i = 0; i < watching.size(); ++i) {
         const Watch w = watching[i];
@@ -548,9 +564,13 @@ class ClauseSearch {
   std::vector<int> heapIndex_;  // -1: not in the heap
   std::vector<int> heap_;
   double increment_ = 1.0;
-  std::vector<std::vector<Lit>>
-      implied_;  // per literal: the literals binary clauses imply when it is false
-  std::vector<std::vector<Watch>> watches_;  // per literal: the longer clauses watching it
+  // The lists of implications and watches, over a thousand of them, grow in this arena: setting
+  // them up with the heap took about a third of the time it takes to set up a search.
+  std::pmr::monotonic_buffer_resource lists_;
+  // Per literal: the literals that binary clauses imply when it is false.
+  std::pmr::vector<std::pmr::vector<Lit>> implied_;
+  // Per literal: the longer clauses watching it.
+  std::pmr::vector<std::pmr::vector<Watch>> watches_;
   std::vector<Lit> clauses_;
   std::vector<long> levelStamp_;  // scratch of LevelsOf
   long stamp_ = 0;
@@ -611,14 +631,19 @@ LeastCompletionWalk::LeastCompletionWalk(const Problem& problem) : problem_(prob
       }
     }
     // Peers take different digits.
-    for (int peer = cell + 1; peer < kCells; ++peer) {
-      if (((solver_tables::kPeers[cell][peer / 27] >> (peer % 27)) & 1U) == 0) {
-        continue;
+    for (int b = cell / 27; b < solver_tables::kBands; ++b) {
+      // The cell's peers in band b that come after it.
+      solver_tables::Word later = solver_tables::kPeers[cell][b];
+      if (b == cell / 27) {
+        later &= ~((solver_tables::Word{2} << (cell % 27)) - 1);
       }
-      for (unsigned m = digits & problem.digits[peer]; m != 0; m &= m - 1) {
-        const int d = std::countr_zero(m);
-        search_->AddClause(
-            std::array{Negation(Holds(variable_[cell][d])), Negation(Holds(variable_[peer][d]))});
+      for (; later != 0; later &= later - 1) {
+        const int peer = 27 * b + std::countr_zero(later);
+        for (unsigned m = digits & problem.digits[peer]; m != 0; m &= m - 1) {
+          const int d = std::countr_zero(m);
+          search_->AddClause(
+              std::array{Negation(Holds(variable_[cell][d])), Negation(Holds(variable_[peer][d]))});
+        }
       }
     }
   }
@@ -657,10 +682,7 @@ void LeastCompletionWalk::AddCountsOfUnits() {
     // Every set of leftOut + 1 of those digits, as one clause each. A unit that leaves out none
     // takes every one of them, as mustTake says of the tight units: those have their clauses.
     const unsigned counted = leftOut == 0 ? mayTake & ~problem_.mustTake[u] : mayTake;
-    for (unsigned some = counted; some != 0; some = (some - 1) & counted) {
-      if (std::popcount(some) != leftOut + 1) {
-        continue;
-      }
+    ForEachSetOfSize(counted, leftOut + 1, 0U, [&](unsigned some) {
       clause.clear();
       for (int i = 0; i < open; ++i) {
         const int cell = openCells[i];
@@ -669,7 +691,7 @@ void LeastCompletionWalk::AddCountsOfUnits() {
         }
       }
       search_->AddClause(clause);
-    }
+    });
   }
 }
 
