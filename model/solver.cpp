@@ -71,9 +71,10 @@ namespace kavelt {
 //     search that learns a clause from every conflict (solver_clauses.h). Where
 //     loose units leave the rules above little to prune, the other methods prove a contradiction
 //     again under every choice made above it, at times millions of nodes; this one learns it once,
-//     and its clauses count what loose units must take. Each of its steps costs more, so on
-//     boards whose units are all tight, which the others mostly settle, it takes the last turn of
-//     each round; on boards with loose units, the turn after the flat-order search.
+//     its clauses count what loose units must take, and it looks into each chute alone first. Each
+//     of its steps costs more, so on boards whose units are all tight, which the others mostly
+//     settle, it takes the last turn of each round; on boards with loose units, the turn after the
+//     flat-order search.
 //  5. The flat-order search of method 2, dropping as well every state whose fractional relaxation
 //     has no solution (solver_relaxation.h): counts over many units that the rules, the searches
 //     and the clause learning can only prove by trying every way, at times millions of nodes. Its

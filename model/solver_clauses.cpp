@@ -101,8 +101,10 @@ class ClauseSearch {
   // does, ModelHolds reads it. Each decision and each conflict spends one of `budget`. A search
   // that ran out of budget goes on where it stopped when asked the same again, so that answering
   // in many small budgets costs no more than in one.
-  Answer Solve(const std::vector<Lit>& assumptions, long& budget) {
-    if (!interrupted_ || assumptions != interruptedOn_) {
+  // With `focus`, it decides only those variables (after the assumptions), and answers kYes, with
+  // no model, once they all have values without conflict.
+  Answer Solve(const std::vector<Lit>& assumptions, long& budget, std::span<const int> focus = {}) {
+    if (!interrupted_ || assumptions != interruptedOn_ || focus.data() != interruptedFocus_) {
       Backtrack(0);
       conflictsBeforeRestart_ = kRestartConflicts * Luby(restarts_);
     }
@@ -111,6 +113,7 @@ class ClauseSearch {
       if (--budget < 0) {
         interrupted_ = true;
         interruptedOn_ = assumptions;
+        interruptedFocus_ = focus.data();
         return Answer::kOutOfBudget;
       }
       ++steps_;
@@ -145,9 +148,11 @@ class ClauseSearch {
         }
       }
       if (next < 0) {
-        const int v = UnsetVariableMostActive();
+        const int v = focus.empty() ? UnsetVariableMostActive() : UnsetMostActiveOf(focus);
         if (v < 0) {
-          model_ = value_;
+          if (focus.empty()) {
+            model_ = value_;
+          }
           Backtrack(0);
           return Answer::kYes;
         }
@@ -164,6 +169,18 @@ class ClauseSearch {
 
   // The value a variable is tried with first.
   void Prefer(int v, bool value) { phase_[v] = value; }
+
+  // Every variable's activity back to none, as at the start, at level 0.
+  void ForgetActivity() {
+    Backtrack(0);
+    std::fill(activity_.begin(), activity_.end(), 0.0);
+    increment_ = 1.0;
+    heap_.clear();
+    std::fill(heapIndex_.begin(), heapIndex_.end(), -1);
+    for (int v = 0; v < static_cast<int>(activity_.size()); ++v) {
+      HeapInsert(v);
+    }
+  }
 
   // Steps of Solve so far: each a decision, a conflict, or the step that answers.
   long Work() const { return steps_; }
@@ -507,6 +524,18 @@ class ClauseSearch {
     return -1;
   }
 
+  // Of `variables`, the unset one most active; -1 if none is unset. (The heap of all variables
+  // stays as it is: they are few.)
+  int UnsetMostActiveOf(std::span<const int> variables) const {
+    int most = -1;
+    for (const int v : variables) {
+      if (value_[Holds(v)] == kUnset && (most < 0 || activity_[v] > activity_[most])) {
+        most = v;
+      }
+    }
+    return most;
+  }
+
   // The variables by activity, most active on top.
   void HeapInsert(int v) {
     heapIndex_[v] = static_cast<int>(heap_.size());
@@ -593,6 +622,7 @@ class ClauseSearch {
   long conflictsBeforeRestart_ = 0;
   bool interrupted_ = false;        // the last Solve ran out of budget
   std::vector<Lit> interruptedOn_;  // its assumptions
+  const int* interruptedFocus_ = nullptr;
   long steps_ = 0;
 };
 
@@ -613,6 +643,15 @@ LeastCompletionWalk::LeastCompletionWalk(const Problem& problem) : problem_(prob
     }
   }
   search_ = std::make_unique<ClauseSearch>(variables);
+  for (int cell = 0; cell < kCells; ++cell) {
+    for (const int chute : {cell / 27, 3 + cell % 9 / 3}) {
+      for (const int v : variable_[cell]) {
+        if (v >= 0) {
+          chuteVariables_[chute].push_back(v);
+        }
+      }
+    }
+  }
   std::vector<Lit> clause;
   for (int cell = 0; cell < kCells; ++cell) {
     const unsigned digits = problem.digits[cell];
@@ -728,8 +767,36 @@ Completion LeastCompletionWalk::Model() const {
   return c;
 }
 
+bool LeastCompletionWalk::FocusOnChutes(long& budget) {
+  if (focusOver_) {
+    return true;
+  }
+  for (; !ended_ && focusedChute_ < kChutes; ++focusedChute_, focusLeft_ = kFocusSteps) {
+    long allowed = std::min(budget, focusLeft_);
+    const long given = allowed;
+    const ClauseSearch::Answer answer = search_->Solve({}, allowed, chuteVariables_[focusedChute_]);
+    const long spent = given - std::max(allowed, 0L);
+    budget -= spent;
+    focusLeft_ -= spent;
+    if (answer == ClauseSearch::Answer::kNo) {
+      ended_ = true;
+    } else if (answer == ClauseSearch::Answer::kOutOfBudget && focusLeft_ > 0) {
+      return false;  // the walk's budget ran out, not the chute's
+    }
+  }
+  // What was learnt in the chutes stays, and so do the values last tried; but the activity
+  // gathered there would keep the search deciding the chutes' variables first, which on some
+  // boards took the first completion thousands of steps instead of dozens.
+  search_->ForgetActivity();
+  focusOver_ = true;
+  return true;
+}
+
 bool LeastCompletionWalk::Advance(long budget) {
   using Answer = ClauseSearch::Answer;
+  if (!FocusOnChutes(budget)) {
+    return false;
+  }
   while (!ended_ && !best_) {
     const Answer answer = search_->Solve({}, budget);
     if (answer == Answer::kOutOfBudget) {

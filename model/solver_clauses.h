@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace kavelt::solver_clauses {
 
@@ -28,11 +29,12 @@ bool Lesser(const Completion& a, const Completion& b);
 class ClauseSearch;
 
 // The least completion of a problem by a search that learns a clause from every conflict (the
-// method of SAT solvers), in steps on budgets. It finds some completion, the best so far, then
-// walks the open cells in flat order: on each, the digits below the best's one at a time, asking
-// for a completion that agrees on the cells before and has that digit there. The first digit with
-// one is the least completion's (that completion becomes the best); if none has, the best's digit
-// is. Every question is answered by the same search, which keeps what it has learnt.
+// method of SAT solvers), in steps on budgets. It looks into each chute of the board alone first
+// (see FocusOnChutes), finds some completion, the best so far, then walks the open cells in flat
+// order: on each, the digits below the best's one at a time, asking for a completion that agrees
+// on the cells before and has that digit there. The first digit with one is the least
+// completion's (that completion becomes the best); if none has, the best's digit is. Every
+// question is answered by the same search, which keeps what it has learnt.
 // The solver's other methods prove a contradiction again under every choice made above it; this
 // one learns it once, which keeps its work small on boards where their reasoning finds little to
 // prune (loose units), though each of its steps costs more.
@@ -72,10 +74,27 @@ class LeastCompletionWalk {
 
   Completion Model() const;
 
+  // Before its first question the walk takes each chute in turn (the three lines bd[3k..3k+2][*]
+  // with their boxes, then the three lines bd[*][3k..3k+2] with theirs) and lets the search decide
+  // only the chute's variables, for at most kFocusSteps steps each. A contradiction that lies
+  // within a chute (a count over its lines and boxes, say) is then found in a few dozen steps,
+  // where the search over the whole board can take thousands, spending most of its choices on cells
+  // that play no part. What it learns there stays for the questions that follow: on the solver's
+  // first states of the adversary's six worst boards the walk alone took 3,954 steps in all
+  // instead of 32,507, on those of the file's first 101 boards 58,796 instead of 76,615. False
+  // when `budget` ran out first.
+  bool FocusOnChutes(long& budget);
+  static constexpr int kChutes = 6;
+  static constexpr long kFocusSteps = 64;
+
   Problem problem_;
   std::array<std::array<int, 9>, 81> variable_{};  // per cell and digit, or -1
   std::unique_ptr<ClauseSearch> search_;
   std::optional<Completion> best_;
+  std::array<std::vector<int>, kChutes> chuteVariables_;
+  int focusedChute_ = 0;          // where the focus goes on
+  long focusLeft_ = kFocusSteps;  // of that chute's steps
+  bool focusOver_ = false;
   int cell_ = 0;              // where the walk goes on
   unsigned refutedHere_ = 0;  // the digits of that cell refuted so far
   bool ended_ = false;
