@@ -334,15 +334,15 @@ class ClauseSearch {
     return true;
   }
 
-  // The literals of the clause that assigned l: l itself and others, all false.
-  void ReasonOf(Lit l, std::vector<Lit>& lits) const {
+  // The literals of the clause that assigned l: l itself and others, all false. Valid until the
+  // next call, or until clauses are added.
+  std::span<const Lit> ReasonOf(Lit l) {
     const int reason = reason_[VariableOf(l)];
     if (reason <= kBinaryReason) {
-      lits = {l, kBinaryReason - reason};
-    } else {
-      const auto start = clauses_.begin() + reason + kHeader;
-      lits.assign(start, start + clauses_[reason]);
+      binaryReason_ = {l, kBinaryReason - reason};
+      return binaryReason_;
     }
+    return {&clauses_[reason + kHeader], static_cast<std::size_t>(clauses_[reason])};
   }
 
   // From conflict_, the clause learnt_: the literals of earlier levels that the conflict rests
@@ -353,7 +353,7 @@ class ClauseSearch {
     int pending = 0;  // literals of the present level still to resolve
     Lit resolved = -1;
     std::size_t index = trail_.size();
-    std::vector<Lit>& lits = conflict_;  // the conflict first, then the reason of each resolved
+    std::span<const Lit> lits = conflict_;  // the conflict first, then the reason of each resolved
     for (;;) {
       for (Lit l : lits) {
         const int v = VariableOf(l);
@@ -375,7 +375,7 @@ class ClauseSearch {
       if (--pending == 0) {
         break;
       }
-      ReasonOf(resolved, lits);
+      lits = ReasonOf(resolved);
     }
     learnt_[0] = Negation(resolved);
 
@@ -429,8 +429,7 @@ class ClauseSearch {
     while (!unexplored_.empty()) {
       const Lit p = unexplored_.back();
       unexplored_.pop_back();
-      ReasonOf(Negation(p), reasonLits_);
-      for (Lit r : reasonLits_) {
+      for (Lit r : ReasonOf(Negation(p))) {
         const int v = VariableOf(r);
         if (v == VariableOf(p) || seen_[v] || level_[v] == 0) {
           continue;
@@ -615,9 +614,9 @@ class ClauseSearch {
   std::vector<Lit> marked_;      // scratch of Analyse: literals to unmark
   std::vector<Lit> unexplored_;  // scratch of Redundant: literals whose reasons are still to read
   std::uint32_t levelsInClause_ = 0;
-  std::vector<Lit> reasonLits_;
-  std::vector<std::int8_t> model_;  // per literal
-  bool consistent_ = true;          // false once the clauses alone have no solution
+  std::array<Lit, 2> binaryReason_{};  // scratch of ReasonOf
+  std::vector<std::int8_t> model_;     // per literal
+  bool consistent_ = true;             // false once the clauses alone have no solution
   long restarts_ = 0;
   long conflictsBeforeRestart_ = 0;
   bool interrupted_ = false;        // the last Solve ran out of budget
