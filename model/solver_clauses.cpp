@@ -61,7 +61,7 @@ class ClauseSearch {
       : value_(2 * static_cast<std::size_t>(variables), kUnset),
         level_(variables, 0),
         reason_(variables, kNoReason),
-        phase_(variables, true),
+        phase_(variables, 1),
         seen_(variables, 0),
         activity_(variables, 0.0),
         heapIndex_(variables, -1),
@@ -156,7 +156,7 @@ class ClauseSearch {
           Backtrack(0);
           return Answer::kYes;
         }
-        next = phase_[v] ? Holds(v) : Negation(Holds(v));
+        next = phase_[v] != 0 ? Holds(v) : Negation(Holds(v));
       }
       trailStarts_.push_back(static_cast<int>(trail_.size()));
       Assign(next, kNoReason);
@@ -168,7 +168,7 @@ class ClauseSearch {
   bool ModelHolds(int v) const { return model_[Holds(v)] == kTrue; }
 
   // The value a variable is tried with first.
-  void Prefer(int v, bool value) { phase_[v] = value; }
+  void Prefer(int v, bool value) { phase_[v] = value ? 1 : 0; }
 
   // Every variable's activity back to none, as at the start, at level 0.
   void ForgetActivity() {
@@ -471,7 +471,7 @@ class ClauseSearch {
     const std::size_t start = trailStarts_[level];
     for (std::size_t i = trail_.size(); i-- > start;) {
       const int v = VariableOf(trail_[i]);
-      phase_[v] = value_[Holds(v)] == kTrue;
+      phase_[v] = value_[Holds(v)] == kTrue ? 1 : 0;
       value_[Holds(v)] = kUnset;
       value_[Negation(Holds(v))] = kUnset;
       if (heapIndex_[v] < 0) {
@@ -586,8 +586,8 @@ class ClauseSearch {
   std::vector<std::int8_t> value_;  // per literal
   std::vector<int> level_;
   std::vector<int> reason_;
-  std::vector<bool> phase_;         // per variable: the value it had last
-  std::vector<std::uint8_t> seen_;  // scratch of Analyse and Redundant, all 0 between conflicts
+  std::vector<std::uint8_t> phase_;  // per variable: the value it had last (1 true, 0 false)
+  std::vector<std::uint8_t> seen_;   // scratch of Analyse and Redundant, all 0 between conflicts
   std::vector<double> activity_;
   std::vector<int> heapIndex_;  // -1: not in the heap
   std::vector<int> heap_;
