@@ -95,16 +95,28 @@ TEST(LeastCompletionWalkTest, GivesTheOraclesAnswerOnTheAdversarysBoards) {
   EXPECT_GE(walked + 6, list.size());
 }
 
+// A board, its answer, and the steps within which the walk alone must end on it.
+struct WithinSteps {
+  const char* board;
+  const char* answer;
+  long steps;
+};
+
+void ExpectAnswerWithin(const WithinSteps& c) {
+  SCOPED_TRACE(c.board);
+  const std::optional<TextBoard> bd = board_text::ParseWithOthers(c.board);
+  ASSERT_TRUE(bd.has_value());
+  LeastCompletionWalk walk(ProblemOf(*bd));
+  ASSERT_TRUE(walk.Advance(c.steps)) << "not ended within " << c.steps << " steps";
+  EXPECT_EQ(AnswerOf(*bd, walk.Best()), c.answer);
+}
+
 // Boards of the adversary's whose loose units leave their open cells, under the walk's wrong
 // choices, fewer digits than they need. The clauses that count what such units must take show
 // that in few steps: the walk takes 868, 564 and 169 steps with them, 7,367, 11,036 and 2,401
 // without.
 TEST(LeastCompletionWalkTest, CountsWhatLooseUnitsMustTake) {
-  const struct {
-    const char* board;
-    const char* answer;
-    long steps;
-  } cases[] = {
+  const WithinSteps cases[] = {
       {"...5...x.9.57...x...77.5..........x.6x81.7x.x.9.6...7...x56..4.8..46.7961..x....7",
        "2165493x89357164x24877259613712546x96x8197x2x59263817472x561843853462796149x83257", 1200},
       {"x...x.128.......82x.....................336.5x..9.1.6..19..x....7.57..65..7.....x",
@@ -112,16 +124,8 @@ TEST(LeastCompletionWalkTest, CountsWhatLooseUnitsMustTake) {
       {"8.x.1..5..1..8......8.....x4.6x1x..532x43.x8...3.8..x.1.42....3....x.4..11...23.x",
        "unsolvable", 250},
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.board);
-    const std::optional<TextBoard> bd = board_text::ParseWithOthers(c.board);
-    ASSERT_TRUE(bd.has_value());
-    LeastCompletionWalk walk(ProblemOf(*bd));
-    if (!walk.Advance(c.steps)) {
-      ADD_FAILURE() << "not ended within " << c.steps << " steps";
-      continue;
-    }
-    EXPECT_EQ(AnswerOf(*bd, walk.Best()), c.answer);
+  for (const WithinSteps& c : cases) {
+    ExpectAnswerWithin(c);
   }
 }
 
@@ -129,11 +133,7 @@ TEST(LeastCompletionWalkTest, CountsWhatLooseUnitsMustTake) {
 // the walk, deciding each chute's cells alone first, finds them there. Its steps: 88, 65, 1,346
 // and 1,468; without that start, 1,894, 2,615, 4,907 and 15,179.
 TEST(LeastCompletionWalkTest, LooksIntoEachChuteFirst) {
-  const struct {
-    const char* board;
-    const char* answer;
-    long steps;
-  } cases[] = {
+  const WithinSteps cases[] = {
       {"........6.....7..1.....4..9...7.......4........7.2.............9.6..1...1...69...",
        "unsolvable", 200},
       {".x..3x................5..522.9.4...x.............8.1.6.x.x4....4...8...5..x.3.5..",
@@ -143,16 +143,8 @@ TEST(LeastCompletionWalkTest, LooksIntoEachChuteFirst) {
       {".........x....6...5....4.xxx........x.x6x78x7x.............x5.8.....x...9..3.....",
        "124539786x371862455692743xxx16928453x5x6x78x7x9845316224176x53867381x924985342671", 2000},
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.board);
-    const std::optional<TextBoard> bd = board_text::ParseWithOthers(c.board);
-    ASSERT_TRUE(bd.has_value());
-    LeastCompletionWalk walk(ProblemOf(*bd));
-    if (!walk.Advance(c.steps)) {
-      ADD_FAILURE() << "not ended within " << c.steps << " steps";
-      continue;
-    }
-    EXPECT_EQ(AnswerOf(*bd, walk.Best()), c.answer);
+  for (const WithinSteps& c : cases) {
+    ExpectAnswerWithin(c);
   }
 }
 
@@ -160,12 +152,9 @@ TEST(LeastCompletionWalkTest, LooksIntoEachChuteFirst) {
 // Had the search kept deciding the variables it met in the chutes first, it would have taken 3,064
 // steps to refute it; starting afresh on the whole board, with what it learnt, it takes 270.
 TEST(LeastCompletionWalkTest, LeavesTheChutesBehindAfterwards) {
-  const std::optional<TextBoard> bd = board_text::ParseWithOthers(
-      "x..2xxx.5...x.....2..8.18957.x..x..81.......6x2xxx8.xx...9x....x...1....2.3293x.8");
-  ASSERT_TRUE(bd.has_value());
-  LeastCompletionWalk walk(ProblemOf(*bd));
-  ASSERT_TRUE(walk.Advance(600));
-  EXPECT_FALSE(walk.Best().has_value());
+  ExpectAnswerWithin(
+      {"x..2xxx.5...x.....2..8.18957.x..x..81.......6x2xxx8.xx...9x....x...1....2.3293x.8",
+       "unsolvable", 600});
 }
 
 // On the empty board every grid is a completion. Offered a greater one, the walk still ends at
