@@ -1354,10 +1354,14 @@ Outcome Walk(Search& search, State& settled, int& cell) {
 // the clause learning, which comes next but one, settles the hard boards sooner, so branch and
 // bound's turns there are an eighth as long: of first budgets of 128 (the smallest tried) to 1,024,
 // 128 took the adversary's boards the least time, and boards derived from theirs by a few changes
-// no more than the others.
+// no more than the others. The flat-order search's turns there are a quarter as long: of first
+// budgets of 16 to 256, 64 took the adversary's boards the least time (a median 26 % lower than
+// with 256), and those derived from theirs no more (16 took those half as long again at the
+// median).
 constexpr long kFirstBoundBudget = 1024;
 constexpr long kFirstLooseBoundBudget = 128;
 constexpr long kFirstFlatBudget = 256;
+constexpr long kFirstLooseFlatBudget = 64;
 // The round from which tight units are matched too (see Search::BeThorough).
 constexpr long kThoroughRound = 16;
 // The round before which the settled state loses every digit that the rules refute at once (see
@@ -1774,7 +1778,7 @@ std::optional<State> LeastCompletion(Search& search, const State& root) {
     if (search.HaveBest() && !search.Bound(flat)) {
       return search.Best();
     }
-    search.SetBudget(kFirstFlatBudget * round);
+    search.SetBudget((looseUnits ? kFirstLooseFlatBudget : kFirstFlatBudget) * round);
     const int quick = search.FirstInOrder(flat);
     if (quick >= 0) {
       return quick == 1 ? std::optional<State>(flat) : result();
