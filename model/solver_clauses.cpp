@@ -771,7 +771,7 @@ bool LeastCompletionWalk::FocusOnChutes(long& budget) {
     return true;
   }
   for (; !ended_ && focusedChute_ < kChutes; ++focusedChute_, focusLeft_ = kFocusSteps) {
-    long allowed = std::min(budget, focusLeft_);
+    long allowed = std::min(std::max(budget, 0L), focusLeft_);
     const long given = allowed;
     const ClauseSearch::Answer answer = search_->Solve({}, allowed, chuteVariables_[focusedChute_]);
     const long spent = given - std::max(allowed, 0L);
@@ -785,7 +785,8 @@ bool LeastCompletionWalk::FocusOnChutes(long& budget) {
   }
   // What was learnt in the chutes stays, and so do the values last tried; but the activity
   // gathered there would keep the search deciding the chutes' variables first, which on some
-  // boards took the first completion thousands of steps instead of dozens.
+  // boards took the search for a first completion, or the proof that there is none, thousands of
+  // steps instead of dozens.
   search_->ForgetActivity();
   focusOver_ = true;
   return true;
