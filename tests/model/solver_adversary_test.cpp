@@ -20,17 +20,14 @@ namespace kavelt {
 namespace {
 
 // Bound on the states one solve may try, steps of its clause learning included: the hardest
-// board needs 3,765; with a clause learning that does not look into each chute first, one needs
-// 7,885; without the clauses that count what loose units must take as well, 15,579; before those
-// clauses and the clause learning's earlier turn on such boards, 22,449. A solver that lost its
-// walk by clause learning runs into millions of nodes (tens of seconds) on these boards.
-constexpr long kNodeBound = 7000;
-// And on the states of all boards, a bound per board: the file's boards take 1,020 on average,
-// 1,309 without the look into each chute (and the flat-order search's shorter turns on boards with
-// loose units). The turns of the rounds as they were before the counting clauses, or branch and
-// bound's turns on boards with loose units as long as on the others, take 1,642 to 2,251: the
-// worst board alone does not show that.
-constexpr long kMeanNodeBound = 1250;
+// board needs 8,252 (one found against this solver); without the clauses that count what loose
+// units must take, one needs 15,502. A solver that lost its walk by clause learning runs into
+// millions of nodes (tens of seconds) on these boards.
+constexpr long kNodeBound = 10000;
+// And on the states of all boards, a bound per board: the file's boards take 1,433 on average.
+// Branch and bound's turns on boards with loose units as long as on the others take 1,772, without
+// the counting clauses 3,008: the worst board alone does not show the first.
+constexpr long kMeanNodeBound = 1600;
 
 using adversary_list::Listed;
 
