@@ -1355,9 +1355,9 @@ Outcome Walk(Search& search, State& settled, int& cell) {
 // bound's turns there are an eighth as long: of first budgets of 128 (the smallest tried) to 1,024,
 // 128 took the adversary's boards the least time, and boards derived from theirs by a few changes
 // no more than the others. The flat-order search's turns there are a quarter as long: of first
-// budgets of 16 to 256, 64 took the adversary's boards the least time (a median 26 % lower than
-// with 256), and those derived from theirs no more (16 took those half as long again at the
-// median).
+// budgets of 16 to 256, 32 and 64 took the adversary's boards the least time (medians 26 to 31 %
+// lower than with 256), and 64 the boards derived from theirs (a mean 14 % lower, against 7 % with
+// 32; 16 took those half as long again at the median).
 constexpr long kFirstBoundBudget = 1024;
 constexpr long kFirstLooseBoundBudget = 128;
 constexpr long kFirstFlatBudget = 256;

@@ -771,6 +771,9 @@ bool LeastCompletionWalk::FocusOnChutes(long& budget) {
     return true;
   }
   for (; !ended_ && focusedChute_ < kChutes; ++focusedChute_, focusLeft_ = kFocusSteps) {
+    if (chuteVariables_[focusedChute_].empty()) {
+      continue;  // a chute without open cells: nothing to decide there
+    }
     long allowed = std::min(std::max(budget, 0L), focusLeft_);
     const long given = allowed;
     const ClauseSearch::Answer answer = search_->Solve({}, allowed, chuteVariables_[focusedChute_]);
@@ -786,7 +789,7 @@ bool LeastCompletionWalk::FocusOnChutes(long& budget) {
   // What was learnt in the chutes stays, and so do the values last tried; but the activity
   // gathered there would keep the search deciding the chutes' variables first, which on some
   // boards took the search for a first completion, or the proof that there is none, thousands of
-  // steps instead of dozens.
+  // steps instead of hundreds.
   search_->ForgetActivity();
   focusOver_ = true;
   return true;

@@ -66,7 +66,7 @@ class LeastCompletionWalk {
   // mustTake). Where open cells of loose units are more than the digits left to them, the
   // rules of one digit per cell and different digits in peers take clause learning exponentially
   // many steps to show it, as pigeons that find no holes; these clauses take few (on one of the
-  // adversary's boards, 6,301 steps without them, 628 with). Units that leave out three or four
+  // adversary's boards, 6,640 steps without them, 868 with). Units that leave out three or four
   // digits would get up to 126 clauses each (C(9, 4)); counting those too took the adversary's
   // boards no fewer steps.
   void AddCountsOfUnits();

@@ -113,7 +113,7 @@ void ExpectAnswerWithin(const WithinSteps& c) {
 
 // Boards of the adversary's whose loose units leave their open cells, under the walk's wrong
 // choices, fewer digits than they need. The clauses that count what such units must take show
-// that in few steps: the walk takes 868, 564 and 169 steps with them, 7,367, 11,036 and 2,401
+// that in few steps: the walk takes 868, 564 and 169 steps with them, 6,640, 8,935 and 3,328
 // without.
 TEST(LeastCompletionWalkTest, CountsWhatLooseUnitsMustTake) {
   const WithinSteps cases[] = {
@@ -151,6 +151,23 @@ TEST(LeastCompletionWalkTest, LooksIntoEachChuteFirst) {
 // A board derived from one of the adversary's, without completion, whose chutes alone show nothing.
 // Had the search kept deciding the variables it met in the chutes first, it would have taken 3,064
 // steps to refute it; starting afresh on the whole board, with what it learnt, it takes 270.
+// A budget of none, or below none, spends no step: a walk asked so first ends after as many steps
+// as one that never was. (On this board the first chute takes all of its steps, where a budget
+// below none once lengthened them.)
+TEST(LeastCompletionWalkTest, SpendsNothingOnAnEmptyBudget) {
+  const std::optional<TextBoard> bd = board_text::ParseWithOthers(
+      ".............8.....................6.391.....1...39..5..68.3...7.......1....9....");
+  ASSERT_TRUE(bd.has_value());
+  LeastCompletionWalk asked(ProblemOf(*bd));
+  EXPECT_FALSE(asked.Advance(0));
+  EXPECT_FALSE(asked.Advance(-50));
+  EXPECT_EQ(asked.Work(), 0);
+  ASSERT_TRUE(asked.Advance(1L << 40));
+  LeastCompletionWalk direct(ProblemOf(*bd));
+  ASSERT_TRUE(direct.Advance(1L << 40));
+  EXPECT_EQ(asked.Work(), direct.Work());
+}
+
 TEST(LeastCompletionWalkTest, LeavesTheChutesBehindAfterwards) {
   ExpectAnswerWithin(
       {"x..2xxx.5...x.....2..8.18957.x..x..81.......6x2xxx8.xx...9x....x...1....2.3293x.8",
