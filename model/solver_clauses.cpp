@@ -101,8 +101,8 @@ class ClauseSearch {
   // does, ModelHolds reads it. Each decision and each conflict spends one of `budget`. A search
   // that ran out of budget goes on where it stopped when asked the same again, so that answering
   // in many small budgets costs no more than in one.
-  // With `focus`, it decides only those variables (after the assumptions), and answers kYes, with
-  // no model, once they all have values without conflict.
+  // With `focus`, it decides only those variables (after the assumptions), each true first, and
+  // answers kYes, with no model, once they all have values without conflict.
   Answer Solve(const std::vector<Lit>& assumptions, long& budget, std::span<const int> focus = {}) {
     if (!interrupted_ || assumptions != interruptedOn_ || focus.data() != interruptedFocus_) {
       Backtrack(0);
@@ -156,7 +156,7 @@ class ClauseSearch {
           Backtrack(0);
           return Answer::kYes;
         }
-        next = phase_[v] != 0 ? Holds(v) : Negation(Holds(v));
+        next = !focus.empty() || phase_[v] != 0 ? Holds(v) : Negation(Holds(v));
       }
       trailStarts_.push_back(static_cast<int>(trail_.size()));
       Assign(next, kNoReason);

@@ -80,9 +80,13 @@ class LeastCompletionWalk {
   // within a chute (a count over its lines and boxes, say) is then found in a few dozen steps,
   // where the search over the whole board can take thousands, spending most of its choices on cells
   // that play no part. What it learns there stays for the questions that follow: on the solver's
-  // first states of the adversary's six worst boards the walk alone took 3,954 steps in all
-  // instead of 32,507, on those of the file's first 101 boards 58,796 instead of 76,615. False
-  // when `budget` ran out first.
+  // first states of the adversary's six worst boards of seeds 201 to 206 the walk alone took 3,741
+  // steps in all instead of 32,507, on those of the file's first 101 boards 57,338 instead of
+  // 76,615. Its choices there place digits (each variable is tried true first), so the values it
+  // leaves behind are digits that fit together within each chute, which the questions start from:
+  // trying each variable's last value first instead, which after a chute is mostly false, the
+  // adversary's twelve boards of seeds 211 to 226 took the whole solver 61,439 states instead of
+  // 21,441. False when `budget` ran out first.
   bool FocusOnChutes(long& budget);
   static constexpr int kChutes = 6;
   static constexpr long kFocusSteps = 64;

@@ -20,14 +20,14 @@ namespace kavelt {
 namespace {
 
 // Bound on the states one solve may try, steps of its clause learning included: the hardest
-// board needs 8,252 (one found against this solver); without the clauses that count what loose
-// units must take, one needs 15,502. A solver that lost its walk by clause learning runs into
-// millions of nodes (tens of seconds) on these boards.
-constexpr long kNodeBound = 10000;
-// And on the states of all boards, a bound per board: the file's boards take 1,433 on average.
-// Branch and bound's turns on boards with loose units as long as on the others take 1,772, without
-// the counting clauses 3,008: the worst board alone does not show the first.
-constexpr long kMeanNodeBound = 1600;
+// board needs 4,435; without the clauses that count what loose units must take, one needs 15,308,
+// and with branch and bound's turns on boards with loose units as long as on the others, 6,868. A
+// solver that lost its walk by clause learning runs into millions of nodes (tens of seconds) on
+// these boards.
+constexpr long kNodeBound = 6000;
+// And on the states of all boards, a bound per board: the file's boards take 1,094 on average;
+// with branch and bound's turns as long as on the others 1,476, without the counting clauses 2,908.
+constexpr long kMeanNodeBound = 1300;
 
 using adversary_list::Listed;
 

@@ -113,7 +113,7 @@ void ExpectAnswerWithin(const WithinSteps& c) {
 
 // Boards of the adversary's whose loose units leave their open cells, under the walk's wrong
 // choices, fewer digits than they need. The clauses that count what such units must take show
-// that in few steps: the walk takes 868, 564 and 169 steps with them, 6,640, 8,935 and 3,328
+// that in few steps: the walk takes 801, 605 and 136 steps with them, 6,810, 9,280 and 2,381
 // without.
 TEST(LeastCompletionWalkTest, CountsWhatLooseUnitsMustTake) {
   const WithinSteps cases[] = {
@@ -130,8 +130,8 @@ TEST(LeastCompletionWalkTest, CountsWhatLooseUnitsMustTake) {
 }
 
 // Boards whose contradictions lie within a chute, or under the walk's wrong choices mostly do:
-// the walk, deciding each chute's cells alone first, finds them there. Its steps: 88, 65, 1,346
-// and 1,468; without that start, 1,894, 2,615, 4,907 and 15,179.
+// the walk, deciding each chute's cells alone first, finds them there. Its steps: 72, 72, 1,084
+// and 1,701; without that start, 1,894, 2,615, 4,907 and 15,179.
 TEST(LeastCompletionWalkTest, LooksIntoEachChuteFirst) {
   const WithinSteps cases[] = {
       {"........6.....7..1.....4..9...7.......4........7.2.............9.6..1...1...69...",
@@ -148,9 +148,25 @@ TEST(LeastCompletionWalkTest, LooksIntoEachChuteFirst) {
   }
 }
 
-// A board derived from one of the adversary's, without completion, whose chutes alone show nothing.
-// Had the search kept deciding the variables it met in the chutes first, it would have taken 3,064
-// steps to refute it; starting afresh on the whole board, with what it learnt, it takes 270.
+// Boards of the adversary's without completion (digits without repeats, with a repeated digit,
+// with non-digit entries), on which the walk that decided the chutes' variables false first, as it
+// found them last, took 1,266, 2,856 and 5,311 steps. Placing digits in the chutes instead, it
+// takes 122, 204 and 104: the values it leaves behind there are places of digits that fit
+// together within each chute, and the search over the whole board starts from those.
+TEST(LeastCompletionWalkTest, PlacesDigitsWhileItLooksIntoTheChutes) {
+  const WithinSteps cases[] = {
+      {".......2......................6.9..2.............2.69..54.3..7.2....8....817.5.3.",
+       "unsolvable", 500},
+      {"897...66.......9.3...........6.4...4.363.............4.98...79.........2.9......2",
+       "unsolvable", 500},
+      {"..7..x..1...397..xx388x.9...3.931x19....x.......4...x.x4....9xx..xx.45.x..3..37x9",
+       "unsolvable", 500},
+  };
+  for (const WithinSteps& c : cases) {
+    ExpectAnswerWithin(c);
+  }
+}
+
 // A budget of none, or below none, spends no step: a walk asked so first ends after as many steps
 // as one that never was. (On this board the first chute takes all of its steps, where a budget
 // below none once lengthened them.)
@@ -168,9 +184,12 @@ TEST(LeastCompletionWalkTest, SpendsNothingOnAnEmptyBudget) {
   EXPECT_EQ(asked.Work(), direct.Work());
 }
 
+// A board derived from one of the adversary's, without completion, whose chutes alone show nothing.
+// Had the search kept deciding the variables it met in the chutes first, it would have taken 1,982
+// steps to refute it; starting afresh on the whole board, with what it learnt, it takes 275.
 TEST(LeastCompletionWalkTest, LeavesTheChutesBehindAfterwards) {
   ExpectAnswerWithin(
-      {"x..2xxx.5...x.....2..8.18957.x..x..81.......6x2xxx8.xx...9x....x...1....2.3293x.8",
+      {"x..2xxx.5.........2..8.18957.x..x6.81.......6x2.xx8.xx....x....x...1....2.3293x.8",
        "unsolvable", 600});
 }
 
