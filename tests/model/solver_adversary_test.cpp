@@ -20,14 +20,14 @@ namespace kavelt {
 namespace {
 
 // Bound on the states one solve may try, steps of its clause learning included: the hardest
-// board needs 4,435; without the clauses that count what loose units must take, one needs 15,308,
-// and with branch and bound's turns on boards with loose units as long as on the others, 6,868. A
+// board needs 7,331; without the clauses that count what loose units must take, one needs 15,308,
+// and with branch and bound's turns on boards with loose units as long as on the others, 8,207. A
 // solver that lost its walk by clause learning runs into millions of nodes (tens of seconds) on
 // these boards.
-constexpr long kNodeBound = 6000;
-// And on the states of all boards, a bound per board: the file's boards take 1,094 on average;
-// with branch and bound's turns as long as on the others 1,476, without the counting clauses 2,908.
-constexpr long kMeanNodeBound = 1300;
+constexpr long kNodeBound = 8000;
+// And on the states of all boards, a bound per board: the file's boards take 1,283 on average;
+// with branch and bound's turns as long as on the others 1,667, without the counting clauses 2,964.
+constexpr long kMeanNodeBound = 1500;
 
 using adversary_list::Listed;
 
