@@ -66,7 +66,7 @@ class LeastCompletionWalk {
   // mustTake). Where open cells of loose units are more than the digits left to them, the
   // rules of one digit per cell and different digits in peers take clause learning exponentially
   // many steps to show it, as pigeons that find no holes; these clauses take few (on one of the
-  // adversary's boards, 6,640 steps without them, 868 with). Units that leave out three or four
+  // adversary's boards, 6,810 steps without them, 801 with). Units that leave out three or four
   // digits would get up to 126 clauses each (C(9, 4)); counting those too took the adversary's
   // boards no fewer steps.
   void AddCountsOfUnits();
@@ -83,8 +83,9 @@ class LeastCompletionWalk {
   // first states of the adversary's six worst boards of seeds 201 to 206 the walk alone took 3,741
   // steps in all instead of 32,507, on those of the file's first 101 boards 57,338 instead of
   // 76,615. Its choices there place digits (each variable is tried true first), so the values it
-  // leaves behind are digits that fit together within each chute, which the questions start from:
-  // trying each variable's last value first instead, which after a chute is mostly false, the
+  // leaves behind are mostly placements of digits, without clashes within each stack (the stacks
+  // come after the bands), which the questions start from: trying each variable's last value first
+  // instead, which after a chute is mostly false, the
   // adversary's twelve boards of seeds 211 to 226 took the whole solver 61,439 states instead of
   // 21,441. False when `budget` ran out first.
   bool FocusOnChutes(long& budget);

@@ -149,10 +149,10 @@ TEST(LeastCompletionWalkTest, LooksIntoEachChuteFirst) {
 }
 
 // Boards of the adversary's without completion (digits without repeats, with a repeated digit,
-// with non-digit entries), on which the walk that decided the chutes' variables false first, as it
-// found them last, took 1,266, 2,856 and 5,311 steps. Placing digits in the chutes instead, it
-// takes 122, 204 and 104: the values it leaves behind there are places of digits that fit
-// together within each chute, and the search over the whole board starts from those.
+// with non-digit entries), on which the walk that tried each variable's last value first in the
+// chutes, mostly false after a chute, took 1,266, 2,856 and 5,311 steps. Placing digits in the
+// chutes instead, it takes 122, 204 and 104: the values it leaves behind are mostly placements of
+// digits, without clashes within each stack, and the search over the whole board starts from those.
 TEST(LeastCompletionWalkTest, PlacesDigitsWhileItLooksIntoTheChutes) {
   const WithinSteps cases[] = {
       {".......2......................6.9..2.............2.69..54.3..7.2....8....817.5.3.",
