@@ -52,9 +52,10 @@ void ForEachSetOfSize(unsigned digits, int size, unsigned chosen, const Visit& v
 // A satisfiability search with clause learning in the usual form: unit propagation over two
 // watched literals per clause (binary clauses kept apart, as lists of implications), a learnt
 // clause per conflict at its first unique implication point, variables chosen by their recent
-// part in conflicts, the last value of a variable tried again, and restarts after a growing number
-// of conflicts. Solve takes assumptions, so that one search answers the successive questions of
-// the walk and keeps what it learnt.
+// part in conflicts, the last value of a variable tried again (true first where only some
+// variables are decided, see Solve), and restarts after a growing number of conflicts. Solve takes
+// assumptions, so that one search answers the successive questions of the walk and keeps what it
+// learnt.
 class ClauseSearch {
  public:
   explicit ClauseSearch(int variables)
