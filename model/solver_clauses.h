@@ -85,9 +85,8 @@ class LeastCompletionWalk {
   // 76,615. Its choices there place digits (each variable is tried true first), so the values it
   // leaves behind are mostly placements of digits, without clashes within each stack (the stacks
   // come after the bands), which the questions start from: trying each variable's last value first
-  // instead, which after a chute is mostly false, the
-  // adversary's twelve boards of seeds 211 to 226 took the whole solver 61,439 states instead of
-  // 21,441. False when `budget` ran out first.
+  // instead, which after a chute is mostly false, the adversary's twelve boards of seeds 211 to
+  // 226 took the whole solver 61,439 states instead of 21,441. False when `budget` ran out first.
   bool FocusOnChutes(long& budget);
   static constexpr int kChutes = 6;
   static constexpr long kFocusSteps = 64;
