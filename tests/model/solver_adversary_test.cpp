@@ -25,8 +25,8 @@ namespace {
 // solver that lost its walk by clause learning runs into millions of nodes (tens of seconds) on
 // these boards.
 constexpr long kNodeBound = 8000;
-// And on the states of all boards, a bound per board: the file's boards take 1,283 on average;
-// with branch and bound's turns as long as on the others 1,667, without the counting clauses 2,964.
+// And on the states of all boards, a bound per board: the file's boards take 1,391 on average;
+// with branch and bound's turns as long as on the others 1,747, without the counting clauses 3,013.
 constexpr long kMeanNodeBound = 1500;
 
 using adversary_list::Listed;
