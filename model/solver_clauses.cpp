@@ -157,7 +157,7 @@ class ClauseSearch {
           Backtrack(0);
           return Answer::kYes;
         }
-        next = !focus.empty() || phase_[v] != 0 ? Holds(v) : Negation(Holds(v));
+        next = (!focus.empty() || phase_[v] != 0) ? Holds(v) : Negation(Holds(v));
       }
       trailStarts_.push_back(static_cast<int>(trail_.size()));
       Assign(next, kNoReason);
