@@ -20,12 +20,13 @@ namespace kavelt {
 namespace {
 
 // Bound on the states one solve may try, steps of its clause learning included: the hardest
-// board needs 7,331; without the clauses that count what loose units must take, one needs 15,308,
-// and with branch and bound's turns on boards with loose units as long as on the others, 8,207. A
+// board needs 6,369; without the clauses that count what loose units must take, one needs 15,308,
+// with branch and bound's turns on boards with loose units as long as on the others 8,207, and
+// with the relaxed search's states not matched in tight units before their relaxations 7,331. A
 // solver that lost its walk by clause learning runs into millions of nodes (tens of seconds) on
 // these boards.
-constexpr long kNodeBound = 8000;
-// And on the states of all boards, a bound per board: the file's boards take 1,391 on average;
+constexpr long kNodeBound = 7000;
+// And on the states of all boards, a bound per board: the file's boards take 1,384 on average;
 // with branch and bound's turns as long as on the others 1,747, without the counting clauses 3,013.
 constexpr long kMeanNodeBound = 1500;
 
