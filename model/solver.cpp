@@ -1598,16 +1598,58 @@ class RelaxedSearch {
       case Search::Found::kUnknown:
         break;
     }
+    if (RefutedOnCountedCells(search, problem)) {
+      return;
+    }
     long work = 0;
     auto relaxation = parent != nullptr
                           ? std::make_shared<const Relaxation>(*parent, DigitsOf(s), work)
                           : std::make_shared<const Relaxation>(problem, work);
     search.Spend(work);
     if (relaxation->Refuted()) {
-      KeepProof(relaxation->proof());
+      KeepProof(relaxation->proof(), problem);
       return;
     }
     Push(s, std::move(relaxation), nullptr);
+  }
+
+  // Whether the relaxation of the cells that the latest proof counted, alone, refutes `problem`.
+  // A count that refutes one state mostly comes back in the states after it with other digits,
+  // where the proofs kept no longer hold: on one of the adversary's boards ten relaxations in a
+  // row were refuted by counts over the same two rows and two columns. Those cells make a
+  // relaxation of a fraction of the rows, whose simplex steps are fewer and each cheaper (about
+  // the square of the rows). It is tried where they are at most two thirds of the open cells, so
+  // that one that refutes nothing costs about a third of a relaxation of all of them. Its proof
+  // holds for the whole problem once every other open cell weighs a whole.
+  bool RefutedOnCountedCells(Search& search, const solver_clauses::Problem& problem) {
+    solver_clauses::Problem counted;  // no unit must take a digit: its relaxation needs none
+    int countedOpen = 0;
+    int open = 0;
+    for (int cell = 0; cell < kCells; ++cell) {
+      counted.digits[cell] = counted_[cell] ? problem.digits[cell] : 0U;
+      countedOpen += counted.digits[cell] != 0 ? 1 : 0;
+      open += problem.digits[cell] != 0 ? 1 : 0;
+    }
+    if (countedOpen == 0 || 3 * countedOpen > 2 * open) {
+      return false;
+    }
+    long work = 0;
+    const Relaxation relaxation(counted, work);
+    search.Spend(work);
+    if (!relaxation.Refuted() || !relaxation.proof()) {
+      return false;
+    }
+    Proof proof = *relaxation.proof();
+    for (int cell = 0; cell < kCells; ++cell) {
+      if (problem.digits[cell] != 0 && counted.digits[cell] == 0) {
+        proof.SetCellWeight(cell, proof.whole());
+      }
+    }
+    if (!proof.Refutes(problem)) {
+      return false;
+    }
+    KeepProof(proof, problem);
+    return true;
   }
 
   // The digits of the root's open cells left in `s`, as the relaxation reads them.
@@ -1649,10 +1691,14 @@ class RelaxedSearch {
                        [&problem](const Proof& proof) { return proof.Refutes(problem); });
   }
 
-  // Keeps a proof for the states to come, in place of the oldest one once kKeptProofs are kept.
-  void KeepProof(const std::optional<Proof>& proof) {
+  // Keeps a proof of `problem` for the states to come, in place of the oldest one once kKeptProofs
+  // are kept; the open cells that it gives no weight are the cells it counts.
+  void KeepProof(const std::optional<Proof>& proof, const solver_clauses::Problem& problem) {
     if (!proof) {
       return;
+    }
+    for (int cell = 0; cell < kCells; ++cell) {
+      counted_[cell] = problem.digits[cell] != 0 && proof->CellWeight(cell) == 0;
     }
     if (proofs_.size() < kKeptProofs) {
       proofs_.push_back(*proof);
@@ -1668,6 +1714,7 @@ class RelaxedSearch {
   std::vector<Frame> stack_;
   std::array<unsigned, kCells> rootDigits_{};  // the root's open cells and their digits
   std::vector<Proof> proofs_;                  // of states refuted so far, the latest ones
+  std::array<bool, kCells> counted_{};         // the cells that the latest one counts
   std::size_t nextReplaced_ = 0;
 };
 

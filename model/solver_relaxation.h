@@ -56,6 +56,8 @@ class Proof {
   }
   // Whether these weights prove that `problem` has no completion.
   bool Refutes(const solver_clauses::Problem& problem) const;
+  std::int64_t whole() const { return whole_; }
+  std::int64_t CellWeight(int cell) const { return cell_[cell]; }
 
  private:
   std::int64_t Checked(std::int64_t weight) {
