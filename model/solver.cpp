@@ -265,8 +265,8 @@ class Search {
   // From now on the matchings cover tight units too: they cut more, but cost about as much as
   // all other rules together, which pays only on boards that take many nodes.
   void BeThorough() { thorough_ = true; }
-  // Propagate with the matchings covering tight units too, whatever the round: for a state about
-  // to cost far more than a settling, such as a relaxation solved.
+  // Propagate again with the matchings covering tight units too, whatever the round: for a state,
+  // propagated already, that is about to cost far more than a settling, such as a relaxation.
   bool PropagateThoroughly(State& s) {
     const bool thorough = thorough_;
     thorough_ = true;
@@ -1573,11 +1573,12 @@ class RelaxedSearch {
   // Pushes `unsettled`, settled with every unit matched, with what shows that its relaxation has a
   // solution: a completion found on a few nodes, else the relaxation solved, from where the
   // parent's ended if the parent has one. Nothing where the matchings, a proof kept, the search on
-  // those nodes or the relaxation shows that it has no completion.
-  // Before kThoroughRound the rules do not match tight units, so three open cells of one left with
-  // the same two digits pass them; the relaxation refutes such a state too, but in hundreds of
-  // simplex steps where the matchings take a pass over the units. On one of the adversary's boards
-  // three of the four relaxations solved were refuted so.
+  // those nodes, the relaxation of the cells that the latest proof counted or the whole relaxation
+  // shows that it has no completion.
+  // Before kThoroughRound the rules do not match tight units, so three open cells of one with more
+  // than three, left with the same two digits, pass them; the relaxation refutes such a state too,
+  // but in hundreds of simplex steps where the matchings take a pass over the units. On one of the
+  // adversary's boards three of the four relaxations solved were refuted so.
   void PushUnlessRefuted(Search& search, const State& unsettled,
                          const Relaxation* parent = nullptr) {
     State s = unsettled;
@@ -1607,7 +1608,9 @@ class RelaxedSearch {
                           : std::make_shared<const Relaxation>(problem, work);
     search.Spend(work);
     if (relaxation->Refuted()) {
-      KeepProof(relaxation->proof(), problem);
+      if (relaxation->proof()) {
+        KeepProof(*relaxation->proof(), problem);
+      }
       return;
     }
     Push(s, std::move(relaxation), nullptr);
@@ -1619,8 +1622,8 @@ class RelaxedSearch {
   // row were refuted by counts over the same two rows and two columns. Those cells make a
   // relaxation of a fraction of the rows, whose simplex steps are fewer and each cheaper (about
   // the square of the rows). It is tried where they are at most two thirds of the open cells, so
-  // that one that refutes nothing costs about a third of a relaxation of all of them. Its proof
-  // holds for the whole problem once every other open cell weighs a whole.
+  // that one that refutes nothing takes at most about a third of the time of all of them solved
+  // afresh. Its proof holds for the whole problem once every other open cell weighs a whole.
   bool RefutedOnCountedCells(Search& search, const solver_clauses::Problem& problem) {
     solver_clauses::Problem counted;  // no unit must take a digit: its relaxation needs none
     int countedOpen = 0;
@@ -1692,18 +1695,16 @@ class RelaxedSearch {
   }
 
   // Keeps a proof of `problem` for the states to come, in place of the oldest one once kKeptProofs
-  // are kept; the open cells that it gives no weight are the cells it counts.
-  void KeepProof(const std::optional<Proof>& proof, const solver_clauses::Problem& problem) {
-    if (!proof) {
-      return;
-    }
+  // are kept, and notes the cells that it counts for RefutedOnCountedCells: the open cells that it
+  // gives no weight of their own.
+  void KeepProof(const Proof& proof, const solver_clauses::Problem& problem) {
     for (int cell = 0; cell < kCells; ++cell) {
-      counted_[cell] = problem.digits[cell] != 0 && proof->CellWeight(cell) == 0;
+      counted_[cell] = problem.digits[cell] != 0 && proof.CellWeight(cell) == 0;
     }
     if (proofs_.size() < kKeptProofs) {
-      proofs_.push_back(*proof);
+      proofs_.push_back(proof);
     } else {
-      proofs_[nextReplaced_] = *proof;
+      proofs_[nextReplaced_] = proof;
       nextReplaced_ = (nextReplaced_ + 1) % kKeptProofs;
     }
   }
@@ -1714,7 +1715,7 @@ class RelaxedSearch {
   std::vector<Frame> stack_;
   std::array<unsigned, kCells> rootDigits_{};  // the root's open cells and their digits
   std::vector<Proof> proofs_;                  // of states refuted so far, the latest ones
-  std::array<bool, kCells> counted_{};         // the cells that the latest one counts
+  std::array<bool, kCells> counted_{};         // the cells that the latest proof kept counts
   std::size_t nextReplaced_ = 0;
 };
 

@@ -56,7 +56,9 @@ class Proof {
   }
   // Whether these weights prove that `problem` has no completion.
   bool Refutes(const solver_clauses::Problem& problem) const;
+  // The weight that every digit of an open cell must reach.
   std::int64_t whole() const { return whole_; }
+  // The weight of a cell of its own, 0 where none was set.
   std::int64_t CellWeight(int cell) const { return cell_[cell]; }
 
  private:
