@@ -20,15 +20,14 @@ namespace kavelt {
 namespace {
 
 // Bound on the states one solve may try, steps of its clause learning included: the hardest
-// board needs 6,369; without the clauses that count what loose units must take, one needs 15,308,
-// with branch and bound's turns on boards with loose units as long as on the others 8,207, and
-// with the relaxed search's states not matched in tight units before their relaxations 7,331. A
-// solver that lost its walk by clause learning runs into millions of nodes (tens of seconds) on
-// these boards.
-constexpr long kNodeBound = 7000;
-// And on the states of all boards, a bound per board: the file's boards take 1,384 on average;
-// with branch and bound's turns as long as on the others 1,747, without the counting clauses 3,013.
-constexpr long kMeanNodeBound = 1500;
+// board needs 7,698; without the clauses that count what loose units must take, one needs 15,308,
+// with each value of the look into the chutes tried as it was last 8,825, and without the
+// relaxation of the cells that the latest proof counted 8,282. A solver that lost its walk by
+// clause learning runs into millions of nodes (tens of seconds) on these boards.
+constexpr long kNodeBound = 8000;
+// And on the states of all boards, a bound per board: the file's boards take 1,692 on average;
+// with branch and bound's turns as long as on the others 2,020, without the counting clauses 3,114.
+constexpr long kMeanNodeBound = 1800;
 
 using adversary_list::Listed;
 
@@ -91,6 +90,31 @@ TEST(AdversaryBoardsTest, SolverGivesTheOraclesAnswerWithLittleWork) {
   EXPECT_GE(live, 9);
   EXPECT_GE(solvedHere, 25);
   EXPECT_LE(nodes, kMeanNodeBound * solvedHere);
+}
+
+// Two of those boards, on each of which one of the relaxed search's cheap refutations shows, with a
+// bound on the states each may take. The first takes 6,369, or 6,621 where the states are not
+// matched in tight units before their relaxations; the second 7,182, or 8,282 where the cells that
+// the latest proof counted are not tried alone first (on it ten relaxations in a row are refuted by
+// counts over the same two rows and two columns).
+TEST(AdversaryBoardsTest, RelaxedSearchRefutesCheaplyFirst) {
+  struct Case {
+    const char* board;
+    long bound;
+  };
+  const Case kCases[] = {
+      {"6...............x.......6...........2.......x5.....x..x.................x.....9.8", 6500},
+      {"9..52....x.......6....5.1..x...2..63...2...2.1..5..621xx.68.7x4......x...........", 7600},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.board);
+    const std::optional<TextBoard> start = board_text::ParseWithOthers(c.board);
+    ASSERT_TRUE(start.has_value());
+    TextBoard bd = *start;
+    SolveCost cost;
+    EXPECT_TRUE(SolveSudokuWithCost(bd, cost));
+    EXPECT_LE(cost.nodes, c.bound);
+  }
 }
 
 // The oracle against the definition itself, the plain flat-order search, on boards of every kind
