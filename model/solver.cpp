@@ -1366,11 +1366,17 @@ Outcome Walk(Search& search, State& settled, int& cell) {
 // no more than the others. The flat-order search's turns there are a quarter as long: of first
 // budgets of 16 to 256, 32 and 64 took the adversary's boards the least time (medians 26 to 31 %
 // lower than with 256), and 64 the boards derived from theirs (a mean 14 % lower, against 7 % with
-// 32; 16 took those half as long again at the median).
+// 32; 16 took those half as long again at the median). The walk's turns there are a quarter as
+// long as elsewhere too: on the slowest of the adversary's boards it spent its whole turn after
+// the clause learning's in vain; of first budgets of 64 to 512, 256 took the file's boards the
+// least time (its p99 26.1 → 20.4 ms, the slowest 30.5 → 24.0 ms), changing only the six boards
+// whose first walk ran out, and 5 of 23,000 boards derived from the file's, each to fewer nodes.
 constexpr long kFirstBoundBudget = 1024;
 constexpr long kFirstLooseBoundBudget = 128;
 constexpr long kFirstFlatBudget = 256;
 constexpr long kFirstLooseFlatBudget = 64;
+constexpr long kFirstWalkBudget = 1024;
+constexpr long kFirstLooseWalkBudget = 256;
 // The round from which tight units are matched too (see Search::BeThorough).
 constexpr long kThoroughRound = 16;
 // The round before which the settled state loses every digit that the rules refute at once (see
@@ -1859,7 +1865,7 @@ std::optional<State> LeastCompletion(Search& search, const State& root) {
     }
 
     if (search.HaveBest()) {
-      search.SetBudget(kFirstBoundBudget * round);
+      search.SetBudget((looseUnits ? kFirstLooseWalkBudget : kFirstWalkBudget) * round);
       if (Walk(search, settled, walkCell) == Outcome::kFound) {
         return search.Best();
       }
