@@ -20,14 +20,15 @@ namespace kavelt {
 namespace {
 
 // Bound on the states one solve may try, steps of its clause learning included: the hardest
-// board needs 7,698; without the clauses that count what loose units must take, one needs 15,308,
-// with each value of the look into the chutes tried as it was last 8,825, and without the
-// relaxation of the cells that the latest proof counted 8,282. A solver that lost its walk by
-// clause learning runs into millions of nodes (tens of seconds) on these boards.
-constexpr long kNodeBound = 8000;
-// And on the states of all boards, a bound per board: the file's boards take 1,692 on average;
-// with branch and bound's turns as long as on the others 2,020, without the counting clauses 3,114.
-constexpr long kMeanNodeBound = 1800;
+// board needs 6,449; without the clauses that count what loose units must take, one needs 14,567,
+// with each value of the look into the chutes tried as it was last 7,439, without the relaxation
+// of the cells that the latest proof counted 7,549, and on boards with loose units with branch and
+// bound's turns as long as on the others 7,473, with the walk's 7,698. A solver that lost its walk
+// by clause learning runs into millions of nodes (tens of seconds) on these boards.
+constexpr long kNodeBound = 7000;
+// And on the states of all boards, a bound per board: the file's boards take 1,770 on average;
+// with branch and bound's turns as long as on the others 2,116, without the counting clauses 3,015.
+constexpr long kMeanNodeBound = 1900;
 
 using adversary_list::Listed;
 
@@ -93,8 +94,8 @@ TEST(AdversaryBoardsTest, SolverGivesTheOraclesAnswerWithLittleWork) {
 }
 
 // Two of those boards, on each of which one of the relaxed search's cheap refutations shows, with a
-// bound on the states each may take. The first takes 6,369, or 6,621 where the states are not
-// matched in tight units before their relaxations; the second 7,182, or 8,282 where the cells that
+// bound on the states each may take. The first takes 5,569, or 5,887 where the states are not
+// matched in tight units before their relaxations; the second 6,449, or 7,549 where the cells that
 // the latest proof counted are not tried alone first (on it ten relaxations in a row are refuted by
 // counts over the same two rows and two columns).
 TEST(AdversaryBoardsTest, RelaxedSearchRefutesCheaplyFirst) {
@@ -103,8 +104,8 @@ TEST(AdversaryBoardsTest, RelaxedSearchRefutesCheaplyFirst) {
     long bound;
   };
   const Case kCases[] = {
-      {"6...............x.......6...........2.......x5.....x..x.................x.....9.8", 6500},
-      {"9..52....x.......6....5.1..x...2..63...2...2.1..5..621xx.68.7x4......x...........", 7600},
+      {"6...............x.......6...........2.......x5.....x..x.................x.....9.8", 5700},
+      {"9..52....x.......6....5.1..x...2..63...2...2.1..5..621xx.68.7x4......x...........", 7000},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.board);
