@@ -1369,8 +1369,9 @@ Outcome Walk(Search& search, State& settled, int& cell) {
 // 32; 16 took those half as long again at the median). The walk's turns there are a quarter as
 // long as elsewhere too: on the slowest of the adversary's boards it spent its whole turn after
 // the clause learning's in vain; of first budgets of 64 to 512, 256 took the file's boards the
-// least time (its p99 26.1 → 20.4 ms, the slowest 30.5 → 24.0 ms), changing only the six boards
-// whose first walk ran out, and 5 of 23,000 boards derived from the file's, each to fewer nodes.
+// least time (its p99 from 26.1 to 20.4 ms, the slowest from 30.5 to 24.0 ms), changing only the
+// six boards whose first walk ran out, and 5 of 23,000 boards derived from the file's, each to
+// fewer nodes.
 constexpr long kFirstBoundBudget = 1024;
 constexpr long kFirstLooseBoundBudget = 128;
 constexpr long kFirstFlatBudget = 256;
