@@ -1463,6 +1463,36 @@ State StateOf(const State& settled, const solver_clauses::Completion& completion
   return result;
 }
 
+// Proofs that refuted relaxations, the latest kKept of them, tried on later problems before a
+// relaxation is solved: problems refuted near one another are often refuted by the same count,
+// which this finds for the cost of a pass over the open cells instead of a relaxation solved
+// afresh.
+class KeptProofs {
+ public:
+  using Proof = solver_relaxation::Proof;
+
+  bool Refute(const solver_clauses::Problem& problem) const {
+    return std::any_of(proofs_.begin(), proofs_.end(),
+                       [&problem](const Proof& proof) { return proof.Refutes(problem); });
+  }
+
+  // Keeps `proof`, in place of the oldest one once kKept are kept.
+  void Keep(const Proof& proof) {
+    if (proofs_.size() < kKept) {
+      proofs_.push_back(proof);
+    } else {
+      proofs_[nextReplaced_] = proof;
+      nextReplaced_ = (nextReplaced_ + 1) % kKept;
+    }
+  }
+
+ private:
+  static constexpr std::size_t kKept = 16;
+
+  std::vector<Proof> proofs_;
+  std::size_t nextReplaced_ = 0;
+};
+
 // The walk by clause learning, in turns between the other methods, which share their bests with it
 // both ways. Its problem is `settled` as it is at its first turn. `settled` changes later only by
 // losing digits that no completion has and completions that disagree with the least one (see
@@ -1471,11 +1501,18 @@ State StateOf(const State& settled, const solver_clauses::Completion& completion
 // completion of `settled` as well.
 class ClauseTurns {
  public:
+  ClauseTurns() = default;
+  ClauseTurns(const ClauseTurns&) = delete;  // the walk's refuter refers to this
+  ClauseTurns& operator=(const ClauseTurns&) = delete;
+
   // One turn of at most `budget` steps of the clause learning. kFound: the walk has ended, and
   // `least` holds the least completion, or none when there is none.
   Outcome Take(Search& search, const State& settled, long budget, std::optional<State>& least) {
     if (!walk_) {
-      walk_.emplace(ClauseProblemOf(settled));
+      walk_.emplace(ClauseProblemOf(settled),
+                    [this](const solver_clauses::Problem& question, long& work) {
+                      return RelaxationRefutes(question, work);
+                    });
     }
     std::optional<solver_clauses::Completion> theirs;
     if (search.HaveBest()) {
@@ -1497,7 +1534,21 @@ class ClauseTurns {
   }
 
  private:
+  // The walk's refuter: the fractional relaxation of a question that the clause learning takes
+  // long over, solved afresh, after the proofs of the questions refuted so far.
+  bool RelaxationRefutes(const solver_clauses::Problem& question, long& work) {
+    if (proofs_.Refute(question)) {
+      return true;
+    }
+    const solver_relaxation::Relaxation relaxation(question, work);
+    if (relaxation.proof()) {
+      proofs_.Keep(*relaxation.proof());
+    }
+    return relaxation.Refuted();
+  }
+
   std::optional<solver_clauses::LeastCompletionWalk> walk_;
+  KeptProofs proofs_;
 };
 
 // The flat-order search (FirstInOrder) with one more cut: every state whose fractional relaxation
@@ -1593,7 +1644,7 @@ class RelaxedSearch {
       return;
     }
     const solver_clauses::Problem problem = ClauseProblemOf(s);
-    if (RefutedByAProof(problem)) {
+    if (proofs_.Refute(problem)) {
       return;
     }
     State trial = s;
@@ -1693,37 +1744,20 @@ class RelaxedSearch {
     std::shared_ptr<const State> completion;       // a completion of the state
   };
 
-  // Whether a proof found earlier refutes `problem` as well. The states refuted near one another
-  // are often refuted by the same count, which this finds for the cost of a pass over the open
-  // cells instead of a relaxation solved afresh.
-  bool RefutedByAProof(const solver_clauses::Problem& problem) const {
-    return std::any_of(proofs_.begin(), proofs_.end(),
-                       [&problem](const Proof& proof) { return proof.Refutes(problem); });
-  }
-
-  // Keeps a proof of `problem` for the states to come, in place of the oldest one once kKeptProofs
-  // are kept, and notes the cells that it counts for RefutedOnCountedCells: the open cells that it
-  // gives no weight of their own.
+  // Keeps a proof of `problem` for the states to come, and notes the cells that it counts for
+  // RefutedOnCountedCells: the open cells that it gives no weight of their own.
   void KeepProof(const Proof& proof, const solver_clauses::Problem& problem) {
     for (int cell = 0; cell < kCells; ++cell) {
       counted_[cell] = problem.digits[cell] != 0 && proof.CellWeight(cell) == 0;
     }
-    if (proofs_.size() < kKeptProofs) {
-      proofs_.push_back(proof);
-    } else {
-      proofs_[nextReplaced_] = proof;
-      nextReplaced_ = (nextReplaced_ + 1) % kKeptProofs;
-    }
+    proofs_.Keep(proof);
   }
-
-  static constexpr std::size_t kKeptProofs = 16;
 
   bool started_ = false;
   std::vector<Frame> stack_;
   std::array<unsigned, kCells> rootDigits_{};  // the root's open cells and their digits
-  std::vector<Proof> proofs_;                  // of states refuted so far, the latest ones
+  KeptProofs proofs_;                          // of states refuted so far
   std::array<bool, kCells> counted_{};         // the cells that the latest proof kept counts
-  std::size_t nextReplaced_ = 0;
 };
 
 // The flat-order search (FirstInOrder) with the digits' patterns fitted at every state

@@ -49,6 +49,9 @@ void ForEachSetOfSize(unsigned digits, int size, unsigned chosen, const Visit& v
 
 }  // namespace
 
+// Whether some assignment satisfies what was asked; kOutOfBudget: not known yet.
+enum class LeastCompletionWalk::Answer { kYes, kNo, kOutOfBudget };
+
 // A satisfiability search with clause learning in the usual form: unit propagation over two
 // watched literals per clause (binary clauses kept apart, as lists of implications), a learnt
 // clause per conflict at its first unique implication point, variables chosen by their recent
@@ -96,7 +99,7 @@ class ClauseSearch {
     }
   }
 
-  enum class Answer { kYes, kNo, kOutOfBudget };
+  using Answer = LeastCompletionWalk::Answer;
 
   // Whether some assignment satisfies every clause and every literal of `assumptions`; when one
   // does, ModelHolds reads it. Each decision and each conflict spends one of `budget`. A search
@@ -635,7 +638,8 @@ bool Lesser(const Completion& a, const Completion& b) {
   return false;
 }
 
-LeastCompletionWalk::LeastCompletionWalk(const Problem& problem) : problem_(problem) {
+LeastCompletionWalk::LeastCompletionWalk(const Problem& problem, Refuter refuter)
+    : problem_(problem), refuter_(std::move(refuter)) {
   int variables = 0;
   for (int cell = 0; cell < kCells; ++cell) {
     for (int d = 0; d < kDigits; ++d) {
@@ -737,7 +741,7 @@ void LeastCompletionWalk::AddCountsOfUnits() {
 LeastCompletionWalk::~LeastCompletionWalk() = default;
 
 long LeastCompletionWalk::Work() const {
-  return search_->Work();
+  return search_->Work() + refuterWork_;
 }
 
 void LeastCompletionWalk::Offer(const Completion& completion) {
@@ -777,13 +781,13 @@ bool LeastCompletionWalk::FocusOnChutes(long& budget) {
     }
     long allowed = std::min(std::max(budget, 0L), focusLeft_);
     const long given = allowed;
-    const ClauseSearch::Answer answer = search_->Solve({}, allowed, chuteVariables_[focusedChute_]);
+    const Answer answer = search_->Solve({}, allowed, chuteVariables_[focusedChute_]);
     const long spent = given - std::max(allowed, 0L);
     budget -= spent;
     focusLeft_ -= spent;
-    if (answer == ClauseSearch::Answer::kNo) {
+    if (answer == Answer::kNo) {
       ended_ = true;
-    } else if (answer == ClauseSearch::Answer::kOutOfBudget && focusLeft_ > 0) {
+    } else if (answer == Answer::kOutOfBudget && focusLeft_ > 0) {
       return false;  // the walk's budget ran out, not the chute's
     }
   }
@@ -796,13 +800,75 @@ bool LeastCompletionWalk::FocusOnChutes(long& budget) {
   return true;
 }
 
+std::optional<Problem> LeastCompletionWalk::QuestionOn(int digit) const {
+  Problem question = problem_;
+  if (digit < 0) {
+    return question;
+  }
+  for (int cell = 0; cell <= cell_; ++cell) {
+    if (problem_.digits[cell] == 0) {
+      continue;
+    }
+    const unsigned bit = 1U << (cell < cell_ ? (*best_)[cell] : digit);
+    if ((question.digits[cell] & bit) == 0) {
+      return std::nullopt;  // struck by a cell before
+    }
+    question.digits[cell] = 0;
+    for (std::uint32_t units = solver_tables::kUnitsOfCell[cell]; units != 0; units &= units - 1) {
+      question.mustTake[std::countr_zero(units)] &= ~bit;
+    }
+    for (int b = 0; b < solver_tables::kBands; ++b) {
+      for (solver_tables::Word peers = solver_tables::kPeers[cell][b]; peers != 0;
+           peers &= peers - 1) {
+        unsigned& digits = question.digits[27 * b + std::countr_zero(peers)];
+        if (digits == bit) {
+          return std::nullopt;
+        }
+        digits &= ~bit;
+      }
+    }
+  }
+  return question;
+}
+
+LeastCompletionWalk::Answer LeastCompletionWalk::Ask(const std::vector<Lit>& assumptions,
+                                                     long& budget, int digit) {
+  Answer answer = Answer::kOutOfBudget;
+  if (refuter_ && !refuterAsked_) {
+    long allowed = std::min(std::max(budget, 0L), stepsBeforeRefuting_ - questionSteps_);
+    const long given = allowed;
+    answer = search_->Solve(assumptions, allowed);
+    const long spent = given - std::max(allowed, 0L);
+    budget -= spent;
+    questionSteps_ += spent;
+    if (answer == Answer::kOutOfBudget && questionSteps_ >= stepsBeforeRefuting_) {
+      refuterAsked_ = true;
+      const std::optional<Problem> question = QuestionOn(digit);
+      const long before = refuterWork_;
+      if (!question || refuter_(*question, refuterWork_)) {
+        answer = Answer::kNo;
+      } else {
+        stepsBeforeRefuting_ *= 2;
+      }
+      budget -= refuterWork_ - before;
+    }
+  }
+  if (answer == Answer::kOutOfBudget && budget >= 0 && (!refuter_ || refuterAsked_)) {
+    answer = search_->Solve(assumptions, budget);
+  }
+  if (answer != Answer::kOutOfBudget) {
+    questionSteps_ = 0;
+    refuterAsked_ = false;
+  }
+  return answer;
+}
+
 bool LeastCompletionWalk::Advance(long budget) {
-  using Answer = ClauseSearch::Answer;
   if (!FocusOnChutes(budget)) {
     return false;
   }
   while (!ended_ && !best_) {
-    const Answer answer = search_->Solve({}, budget);
+    const Answer answer = Ask({}, budget, -1);
     if (answer == Answer::kOutOfBudget) {
       return false;
     }
@@ -826,7 +892,7 @@ bool LeastCompletionWalk::Advance(long budget) {
         break;
       }
       const Lit lesser = Holds(variable_[cell_][d]);
-      const Answer answer = search_->Solve({lesser}, budget);
+      const Answer answer = Ask({lesser}, budget, d);
       if (answer == Answer::kOutOfBudget) {
         return false;
       }

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -28,6 +29,10 @@ bool Lesser(const Completion& a, const Completion& b);
 
 class ClauseSearch;
 
+// A way to refute a problem that the clause learning proves only slowly: true when it shows that
+// `problem` has no completion, with what that cost added to `work`. False proves nothing.
+using Refuter = std::function<bool(const Problem& problem, long& work)>;
+
 // The least completion of a problem by a search that learns a clause from every conflict (the
 // method of SAT solvers), in steps on budgets. It looks into each chute of the board alone first
 // (see FocusOnChutes), finds some completion, the best so far, then walks the open cells in flat
@@ -38,9 +43,13 @@ class ClauseSearch;
 // The solver's other methods prove a contradiction again under every choice made above it; this
 // one learns it once, which keeps its work small on boards where their reasoning finds little to
 // prune (loose units), though each of its steps costs more.
+// Some of its questions are answered no by a count over many units, which clause learning proves
+// in thousands of steps (as pigeons that find no holes) and a refuter such as the fractional
+// relaxation (solver_relaxation.h) in a few hundred simplex steps. So a question that has taken
+// the search stepsBeforeRefuting_ steps is put to the refuter, once; see Ask.
 class LeastCompletionWalk {
  public:
-  explicit LeastCompletionWalk(const Problem& problem);
+  explicit LeastCompletionWalk(const Problem& problem, Refuter refuter = nullptr);
   ~LeastCompletionWalk();
   LeastCompletionWalk(const LeastCompletionWalk&) = delete;
   LeastCompletionWalk& operator=(const LeastCompletionWalk&) = delete;
@@ -54,7 +63,7 @@ class LeastCompletionWalk {
   bool Advance(long budget);
   const std::optional<Completion>& Best() const { return best_; }
   const Problem& problem() const { return problem_; }
-  // Steps of its search so far.
+  // Steps of its search so far, and the work of the refuter.
   long Work() const;
 
  private:
@@ -74,6 +83,22 @@ class LeastCompletionWalk {
 
   Completion Model() const;
 
+  enum class Answer;  // the search's answers too
+  friend class ClauseSearch;
+  // The search's answer to the question whether a completion agreeing with the best on the cells
+  // before cell_ has `digit` there (-1: whether there is any completion, before there is a best).
+  // Once the question has taken stepsBeforeRefuting_ steps, the refuter gets the problem that the
+  // question poses: where it refutes that, the answer is no, else the search goes on where it
+  // stopped. The relaxation takes hundreds of simplex steps to answer, each dearer than a step of
+  // the search, whether it refutes or not; so it is asked only about questions that have taken
+  // long already, and the steps before it is asked again double after each question that it
+  // could not refute, so that where it finds little it costs little.
+  Answer Ask(const std::vector<int>& assumptions, long& budget, int digit);
+  static constexpr long kStepsBeforeRefuting = 1024;
+  // The problem posed by that question: the cells before cell_ take the best's digits and cell_
+  // takes `digit`, each struck from its peers. None where a peer is left without a digit.
+  std::optional<Problem> QuestionOn(int digit) const;
+
   // Before its first question the walk takes each chute in turn (the three lines bd[3k..3k+2][*]
   // with their boxes, then the three lines bd[*][3k..3k+2] with theirs) and lets the search decide
   // only the chute's variables, for at most kFocusSteps steps each. A contradiction that lies
@@ -92,6 +117,11 @@ class LeastCompletionWalk {
   static constexpr long kFocusSteps = 64;
 
   Problem problem_;
+  Refuter refuter_;
+  long stepsBeforeRefuting_ = kStepsBeforeRefuting;
+  long refuterWork_ = 0;
+  long questionSteps_ = 0;     // the search's steps on the present question so far
+  bool refuterAsked_ = false;  // about the present question
   std::array<std::array<int, 9>, 81> variable_{};  // per cell and digit, or -1
   std::unique_ptr<ClauseSearch> search_;
   std::optional<Completion> best_;

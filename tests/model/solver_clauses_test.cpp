@@ -1,15 +1,17 @@
 // The walk by clause learning on its own: on the adversary's boards, whole and in small steps,
-// and from a completion found elsewhere.
+// from a completion found elsewhere, and with a refuter for the questions it takes long over.
 
 #include <gtest/gtest.h>
 
 #include <cstddef>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "model/solver.h"
 #include "model/solver_clauses.h"
+#include "model/solver_relaxation.h"
 #include "tests/model/adversary_list.h"
 #include "tests/model/problem_of.h"
 #include "tests/support/board_text.h"
@@ -20,7 +22,13 @@ namespace {
 using solver_clauses::Completion;
 using solver_clauses::LeastCompletionWalk;
 using solver_clauses::Problem;
+using solver_clauses::Refuter;
 using solver_problem::ProblemOf;
+
+// The refuter that the solver gives the walk: the fractional relaxation of the question.
+bool RelaxationRefutes(const Problem& question, long& work) {
+  return solver_relaxation::Relaxation(question, work).Refuted();
+}
 
 // The board with the completion's digits in its empty cells, as text, or "unsolvable".
 std::string AnswerOf(TextBoard bd, const std::optional<Completion>& completion) {
@@ -95,6 +103,52 @@ TEST(LeastCompletionWalkTest, GivesTheOraclesAnswerOnTheAdversarysBoards) {
   EXPECT_GE(walked + 6, list.size());
 }
 
+// Every listed board that the walk alone settles, again with a refuter. The relaxation as refuter
+// must leave every answer as it is, since it is put the very questions the search is asked. A
+// refuter that refutes nothing must change nothing but the work it charges: the search goes on
+// with each question where it stopped to ask the refuter, and its steps are the same.
+TEST(LeastCompletionWalkTest, ARefuterChangesNoAnswer) {
+  constexpr long kWalkSteps = 100000;
+  constexpr long kUselessWork = 7;
+  const std::vector<adversary_list::Listed> list = adversary_list::Read();
+  ASSERT_GE(list.size(), 15U) << "missing " << KAVELT_ADVERSARY_BOARDS;
+  std::size_t asked = 0;  // boards on which the useless refuter was asked
+  std::size_t walked = 0;
+  for (const adversary_list::Listed& l : list) {
+    if (l.unbounded) {
+      continue;
+    }
+    SCOPED_TRACE(l.board + " " + l.kind);
+    const std::optional<TextBoard> bd = board_text::ParseWithOthers(l.board);
+    ASSERT_TRUE(bd.has_value());
+    const Problem problem = ProblemOf(*bd);
+
+    LeastCompletionWalk alone(problem);
+    if (!alone.Advance(kWalkSteps)) {
+      continue;
+    }
+    ++walked;
+
+    LeastCompletionWalk relaxed(problem, RelaxationRefutes);
+    ASSERT_TRUE(relaxed.Advance(kWalkSteps));
+    EXPECT_EQ(AnswerOf(*bd, relaxed.Best()), l.answer);
+
+    long calls = 0;
+    const Refuter useless = [&calls](const Problem&, long& work) {
+      ++calls;
+      work += kUselessWork;
+      return false;
+    };
+    LeastCompletionWalk unhelped(problem, useless);
+    ASSERT_TRUE(unhelped.Advance(2 * kWalkSteps));
+    EXPECT_EQ(unhelped.Best(), alone.Best());
+    EXPECT_EQ(unhelped.Work(), alone.Work() + kUselessWork * calls);
+    asked += calls > 0 ? 1 : 0;
+  }
+  EXPECT_GE(walked + 6, list.size());
+  EXPECT_GE(asked, 20U);
+}
+
 // A board, its answer, and the steps within which the walk alone must end on it.
 struct WithinSteps {
   const char* board;
@@ -102,11 +156,11 @@ struct WithinSteps {
   long steps;
 };
 
-void ExpectAnswerWithin(const WithinSteps& c) {
+void ExpectAnswerWithin(const WithinSteps& c, Refuter refuter = nullptr) {
   SCOPED_TRACE(c.board);
   const std::optional<TextBoard> bd = board_text::ParseWithOthers(c.board);
   ASSERT_TRUE(bd.has_value());
-  LeastCompletionWalk walk(ProblemOf(*bd));
+  LeastCompletionWalk walk(ProblemOf(*bd), std::move(refuter));
   ASSERT_TRUE(walk.Advance(c.steps)) << "not ended within " << c.steps << " steps";
   EXPECT_EQ(AnswerOf(*bd, walk.Best()), c.answer);
 }
@@ -164,6 +218,22 @@ TEST(LeastCompletionWalkTest, PlacesDigitsWhileItLooksIntoTheChutes) {
   };
   for (const WithinSteps& c : cases) {
     ExpectAnswerWithin(c);
+  }
+}
+
+// The adversary's boards without completion (non-digit entries; seeds 256 and 266) whose
+// questions the walk alone takes 6,227 and 5,682 steps over, and 1,411 and 1,407 with the
+// relaxation as refuter, its simplex steps included: the contradictions under its choices are
+// counts over many units, which the relaxation shows in a few hundred simplex steps.
+TEST(LeastCompletionWalkTest, PutsTheQuestionsItTakesLongOverToTheRefuter) {
+  const WithinSteps cases[] = {
+      {".9x.7x...89.....x.x............x...8..858.556....x..........6.....4......x966.3..",
+       "unsolvable", 2000},
+      {".2...2.......x...x...x6.6...x...6.8..79...x6.5....3......x.....9x.x8968....2.2...",
+       "unsolvable", 2000},
+  };
+  for (const WithinSteps& c : cases) {
+    ExpectAnswerWithin(c, RelaxationRefutes);
   }
 }
 
