@@ -68,13 +68,14 @@ namespace kavelt {
 //     before and has a smaller digit here; if one exists it becomes the best and the question is
 //     asked again, else the cell keeps its digit. The best at the end is the least completion.
 //  4. A walk like method 3, asking for the digits below the best's one at a time, answered by a
-//     search that learns a clause from every conflict (solver_clauses.h). Where
-//     loose units leave the rules above little to prune, the other methods prove a contradiction
-//     again under every choice made above it, at times millions of nodes; this one learns it once,
-//     its clauses count what loose units must take, and it looks into each chute alone first. Each
-//     of its steps costs more, so on boards whose units are all tight, which the others mostly
-//     settle, it takes the last turn of each round; on boards with loose units, the turn after the
-//     flat-order search.
+//     search that learns a clause from every conflict (solver_clauses.h). Where loose units leave
+//     the rules above little to prune, the other methods prove a contradiction again under every
+//     choice made above it, at times millions of nodes; this one learns it once, its clauses count
+//     what loose units must take, and it looks into each chute alone first. A question that it
+//     takes long over is put to the fractional relaxation of method 5 as well, which settles at
+//     once those whose answer no rests on a count over many units. Each of its steps costs more, so
+//     on boards whose units are all tight, which the others mostly settle, it takes the last turn
+//     of each round; on boards with loose units, the turn after the flat-order search.
 //  5. The flat-order search of method 2, dropping as well every state whose fractional relaxation
 //     has no solution (solver_relaxation.h): counts over many units that the rules, the searches
 //     and the clause learning can only prove by trying every way, at times millions of nodes. Its
@@ -1466,7 +1467,8 @@ State StateOf(const State& settled, const solver_clauses::Completion& completion
 // Proofs that refuted relaxations, the latest kKept of them, tried on later problems before a
 // relaxation is solved: problems refuted near one another are often refuted by the same count,
 // which this finds for the cost of a pass over the open cells instead of a relaxation solved
-// afresh.
+// afresh. The walk by clause learning and the relaxed search keep theirs together, since their
+// problems are states of the same board.
 class KeptProofs {
  public:
   using Proof = solver_relaxation::Proof;
@@ -1501,7 +1503,7 @@ class KeptProofs {
 // completion of `settled` as well.
 class ClauseTurns {
  public:
-  ClauseTurns() = default;
+  explicit ClauseTurns(KeptProofs& proofs) : proofs_(proofs) {}
   ClauseTurns(const ClauseTurns&) = delete;  // the walk's refuter refers to this
   ClauseTurns& operator=(const ClauseTurns&) = delete;
 
@@ -1535,7 +1537,7 @@ class ClauseTurns {
 
  private:
   // The walk's refuter: the fractional relaxation of a question that the clause learning takes
-  // long over, solved afresh, after the proofs of the questions refuted so far.
+  // long over, solved afresh, after the proofs kept so far.
   bool RelaxationRefutes(const solver_clauses::Problem& question, long& work) {
     if (proofs_.Refute(question)) {
       return true;
@@ -1548,7 +1550,7 @@ class ClauseTurns {
   }
 
   std::optional<solver_clauses::LeastCompletionWalk> walk_;
-  KeptProofs proofs_;
+  KeptProofs& proofs_;
 };
 
 // The flat-order search (FirstInOrder) with one more cut: every state whose fractional relaxation
@@ -1568,6 +1570,8 @@ class ClauseTurns {
 // until a child strikes one of its digits. What is left to solve is mostly refuted.
 class RelaxedSearch {
  public:
+  explicit RelaxedSearch(KeptProofs& proofs) : proofs_(proofs) {}
+
   // One turn on the search's present budget. Its root is `root` as it is at the first turn (a
   // later root differs only by what cannot hold the least completion, see Walk). kFound: the
   // search has ended, and `least` holds the least completion, or none when there is none.
@@ -1756,7 +1760,7 @@ class RelaxedSearch {
   bool started_ = false;
   std::vector<Frame> stack_;
   std::array<unsigned, kCells> rootDigits_{};  // the root's open cells and their digits
-  KeptProofs proofs_;                          // of states refuted so far
+  KeptProofs& proofs_;                         // of the states and questions refuted so far
   std::array<bool, kCells> counted_{};         // the cells that the latest proof kept counts
 };
 
@@ -1848,8 +1852,9 @@ std::optional<State> LeastCompletion(Search& search, const State& root) {
   State settled = root;
   int walkCell = 0;  // the cell where the walk goes on
   int turn = 0;
-  ClauseTurns clauses;
-  RelaxedSearch relaxed;
+  KeptProofs proofs;
+  ClauseTurns clauses(proofs);
+  RelaxedSearch relaxed(proofs);
   std::optional<PatternSearch> patterns;  // set up at its first turn
   const bool looseUnits = search.HasLooseUnits();
   for (long round = 1;; round *= 4, turn = (turn + 1) % 2) {
