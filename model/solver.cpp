@@ -1464,6 +1464,31 @@ State StateOf(const State& settled, const solver_clauses::Completion& completion
   return result;
 }
 
+// A proof that `problem` has no completion from the relaxation of its open cells among `cells`
+// alone, if that refutes it: a relaxation of a fraction of the rows, whose simplex steps are fewer
+// and each cheaper (about the square of the rows). No unit of it must take a digit, since it lacks
+// some of its units' cells; and its proof holds for the whole problem once every other open cell
+// weighs a whole, which is checked.
+std::optional<solver_relaxation::Proof> RefutationOnCells(const solver_clauses::Problem& problem,
+                                                          const std::array<bool, kCells>& cells,
+                                                          long& work) {
+  solver_clauses::Problem part;
+  for (int cell = 0; cell < kCells; ++cell) {
+    part.digits[cell] = cells[cell] ? problem.digits[cell] : 0U;
+  }
+  const solver_relaxation::Relaxation relaxation(part, work);
+  if (!relaxation.Refuted() || !relaxation.proof()) {
+    return std::nullopt;
+  }
+  solver_relaxation::Proof proof = *relaxation.proof();
+  for (int cell = 0; cell < kCells; ++cell) {
+    if (problem.digits[cell] != 0 && part.digits[cell] == 0) {
+      proof.SetCellWeight(cell, proof.whole());
+    }
+  }
+  return proof.Refutes(problem) ? std::optional(proof) : std::nullopt;
+}
+
 // Proofs that refuted relaxations, the latest kKept of them, tried on later problems before a
 // relaxation is solved: problems refuted near one another are often refuted by the same count,
 // which this finds for the cost of a pass over the open cells instead of a relaxation solved
@@ -1681,39 +1706,26 @@ class RelaxedSearch {
   // Whether the relaxation of the cells that the latest proof counted, alone, refutes `problem`.
   // A count that refutes one state mostly comes back in the states after it with other digits,
   // where the proofs kept no longer hold: on one of the adversary's boards ten relaxations in a
-  // row were refuted by counts over the same two rows and two columns. Those cells make a
-  // relaxation of a fraction of the rows, whose simplex steps are fewer and each cheaper (about
-  // the square of the rows). It is tried where they are at most two thirds of the open cells, so
-  // that one that refutes nothing takes at most about a third of the time of all of them solved
-  // afresh. Its proof holds for the whole problem once every other open cell weighs a whole.
+  // row were refuted by counts over the same two rows and two columns. It is tried where those
+  // cells are at most two thirds of the open cells, so that one that refutes nothing takes at most
+  // about a third of the time of all of them solved afresh.
   bool RefutedOnCountedCells(Search& search, const solver_clauses::Problem& problem) {
-    solver_clauses::Problem counted;  // no unit must take a digit: its relaxation needs none
     int countedOpen = 0;
     int open = 0;
     for (int cell = 0; cell < kCells; ++cell) {
-      counted.digits[cell] = counted_[cell] ? problem.digits[cell] : 0U;
-      countedOpen += counted.digits[cell] != 0 ? 1 : 0;
+      countedOpen += counted_[cell] && problem.digits[cell] != 0 ? 1 : 0;
       open += problem.digits[cell] != 0 ? 1 : 0;
     }
     if (countedOpen == 0 || 3 * countedOpen > 2 * open) {
       return false;
     }
     long work = 0;
-    const Relaxation relaxation(counted, work);
+    const std::optional<Proof> proof = RefutationOnCells(problem, counted_, work);
     search.Spend(work);
-    if (!relaxation.Refuted() || !relaxation.proof()) {
+    if (!proof) {
       return false;
     }
-    Proof proof = *relaxation.proof();
-    for (int cell = 0; cell < kCells; ++cell) {
-      if (problem.digits[cell] != 0 && counted.digits[cell] == 0) {
-        proof.SetCellWeight(cell, proof.whole());
-      }
-    }
-    if (!proof.Refutes(problem)) {
-      return false;
-    }
-    KeepProof(proof, problem);
+    KeepProof(*proof, problem);
     return true;
   }
 
