@@ -186,6 +186,9 @@ class ClauseSearch {
     }
   }
 
+  // How much a variable took part in conflicts lately: bumped by each, decaying with each.
+  double Activity(int v) const { return activity_[v]; }
+
   // Steps of Solve so far: each a decision, a conflict, or the step that answers.
   long Work() const { return steps_; }
 
@@ -831,6 +834,22 @@ std::optional<Problem> LeastCompletionWalk::QuestionOn(int digit) const {
   return question;
 }
 
+std::vector<int> LeastCompletionWalk::ByInvolvement(const Problem& question) const {
+  std::array<double, kCells> activity{};
+  std::vector<int> cells;
+  for (int cell = 0; cell < kCells; ++cell) {
+    if (question.digits[cell] != 0) {
+      for (const int v : variable_[cell]) {
+        activity[cell] += v >= 0 ? search_->Activity(v) : 0.0;
+      }
+      cells.push_back(cell);
+    }
+  }
+  std::stable_sort(cells.begin(), cells.end(),
+                   [&activity](int a, int b) { return activity[a] > activity[b]; });
+  return cells;
+}
+
 LeastCompletionWalk::Answer LeastCompletionWalk::Ask(const std::vector<Lit>& assumptions,
                                                      long& budget, int digit) {
   Answer answer = Answer::kOutOfBudget;
@@ -845,7 +864,7 @@ LeastCompletionWalk::Answer LeastCompletionWalk::Ask(const std::vector<Lit>& ass
       refuterAsked_ = true;
       const std::optional<Problem> question = QuestionOn(digit);
       const long before = refuterWork_;
-      if (!question || refuter_(*question, refuterWork_)) {
+      if (!question || refuter_(*question, ByInvolvement(*question), refuterWork_)) {
         answer = Answer::kNo;
       } else {
         stepsBeforeRefuting_ *= 2;

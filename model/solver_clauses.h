@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <vector>
 
 namespace kavelt::solver_clauses {
@@ -31,7 +32,10 @@ class ClauseSearch;
 
 // A way to refute a problem that the clause learning proves only slowly: true when it shows that
 // `problem` has no completion, with what that cost added to `work`. False proves nothing.
-using Refuter = std::function<bool(const Problem& problem, long& work)>;
+// `involved` lists the problem's open cells, first those whose variables took part most in the
+// search's recent conflicts, where the contradiction that holds it up mostly lies.
+using Refuter =
+    std::function<bool(const Problem& problem, std::span<const int> involved, long& work)>;
 
 // The least completion of a problem by a search that learns a clause from every conflict (the
 // method of SAT solvers), in steps on budgets. It looks into each chute of the board alone first
@@ -98,6 +102,8 @@ class LeastCompletionWalk {
   // The problem posed by that question: the cells before cell_ take the best's digits and cell_
   // takes `digit`, each struck from its peers. None where a peer is left without a digit.
   std::optional<Problem> QuestionOn(int digit) const;
+  // The open cells of `question`, by the activity of their variables in the search, most first.
+  std::vector<int> ByInvolvement(const Problem& question) const;
 
   // Before its first question the walk takes each chute in turn (the three lines bd[3k..3k+2][*]
   // with their boxes, then the three lines bd[*][3k..3k+2] with theirs) and lets the search decide

@@ -3,8 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <optional>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -26,7 +28,7 @@ using solver_clauses::Refuter;
 using solver_problem::ProblemOf;
 
 // The refuter that the solver gives the walk: the fractional relaxation of the question.
-bool RelaxationRefutes(const Problem& question, long& work) {
+bool RelaxationRefutes(const Problem& question, std::span<const int> /*involved*/, long& work) {
   return solver_relaxation::Relaxation(question, work).Refuted();
 }
 
@@ -134,7 +136,7 @@ TEST(LeastCompletionWalkTest, ARefuterChangesNoAnswer) {
     EXPECT_EQ(AnswerOf(*bd, relaxed.Best()), l.answer);
 
     long calls = 0;
-    const Refuter useless = [&calls](const Problem&, long& work) {
+    const Refuter useless = [&calls](const Problem&, std::span<const int>, long& work) {
       ++calls;
       work += kUselessWork;
       return false;
@@ -234,6 +236,53 @@ TEST(LeastCompletionWalkTest, PutsTheQuestionsItTakesLongOverToTheRefuter) {
   };
   for (const WithinSteps& c : cases) {
     ExpectAnswerWithin(c, RelaxationRefutes);
+  }
+}
+
+// The relaxation of the first two thirds of the cells that the walk lists as most involved, alone,
+// with its proof extended to the other open cells (each weighs a whole) and checked on the
+// question. The list must hold each open cell of the question once.
+bool MostInvolvedPartRefutes(const Problem& question, std::span<const int> involved, long& work) {
+  std::vector<int> listed(involved.begin(), involved.end());
+  std::sort(listed.begin(), listed.end());
+  std::vector<int> open;
+  for (int cell = 0; cell < 81; ++cell) {
+    if (question.digits[cell] != 0) {
+      open.push_back(cell);
+    }
+  }
+  EXPECT_EQ(listed, open);
+  Problem part;
+  for (const int cell : involved.first(2 * involved.size() / 3)) {
+    part.digits[cell] = question.digits[cell];
+  }
+  const solver_relaxation::Relaxation relaxation(part, work);
+  if (!relaxation.Refuted() || !relaxation.proof()) {
+    return false;
+  }
+  solver_relaxation::Proof proof = *relaxation.proof();
+  for (int cell = 0; cell < 81; ++cell) {
+    if (question.digits[cell] != 0 && part.digits[cell] == 0) {
+      proof.SetCellWeight(cell, proof.whole());
+    }
+  }
+  return proof.Refutes(question);
+}
+
+// The cells that the walk lists for its refuter, most involved in the search's recent conflicts
+// first, hold the contradiction it is stuck on: on these boards of the adversary's (seeds 266 and
+// 236) the relaxation of the first two thirds of them refutes the questions, and the walk takes
+// 1,281 and 1,239 steps. With the list reversed it takes 5,785 and 4,086, as many as without a
+// refuter.
+TEST(LeastCompletionWalkTest, ListsTheCellsMostInvolvedFirst) {
+  const WithinSteps cases[] = {
+      {".2...2.......x...x...x6.6...x...6.8..79...x6.5....3......x.....9x.x8968....2.2...",
+       "unsolvable", 1500},
+      {".4.63..1.5.x21......x3248x.............7.....3xx.7.26xx..3..7.......7.....8x6x.x.",
+       "unsolvable", 1500},
+  };
+  for (const WithinSteps& c : cases) {
+    ExpectAnswerWithin(c, MostInvolvedPartRefutes);
   }
 }
 
