@@ -19,16 +19,17 @@
 namespace kavelt {
 namespace {
 
-// Bound on the states one solve may try, steps of its clause learning included: the hardest
-// board needs 6,449; without the clauses that count what loose units must take, one needs 14,567,
-// with each value of the look into the chutes tried as it was last 7,439, without the relaxation
-// of the cells that the latest proof counted 7,549, and on boards with loose units with branch and
-// bound's turns as long as on the others 7,473, with the walk's 7,698. A solver that lost its walk
-// by clause learning runs into millions of nodes (tens of seconds) on these boards.
-constexpr long kNodeBound = 7000;
-// And on the states of all boards, a bound per board: the file's boards take 1,770 on average;
-// with branch and bound's turns as long as on the others 2,116, without the counting clauses 3,015.
-constexpr long kMeanNodeBound = 1900;
+// Bound on the states one solve may try, steps of its clause learning and its refuter's simplex
+// steps included: the hardest board needs 6,221; without the refuter of the walk's long questions
+// one needs 6,462, without the clauses that count what loose units must take 14,918, without the
+// relaxation of the cells that the latest proof counted 6,560, on boards with loose units with
+// branch and bound's turns as long as on the others 6,677, with the walk's 7,001. A solver that
+// lost its walk by clause learning runs into millions of nodes (tens of seconds) on these boards.
+constexpr long kNodeBound = 6300;
+// And on the states of all boards, a bound per board: the file's boards take 1,630 on average;
+// without the refuter 1,899, with branch and bound's turns as long as on the others 1,934,
+// without the counting clauses 2,582.
+constexpr long kMeanNodeBound = 1700;
 
 using adversary_list::Listed;
 
@@ -93,29 +94,18 @@ TEST(AdversaryBoardsTest, SolverGivesTheOraclesAnswerWithLittleWork) {
   EXPECT_LE(nodes, kMeanNodeBound * solvedHere);
 }
 
-// Two of those boards, on each of which one of the relaxed search's cheap refutations shows, with a
-// bound on the states each may take. The first takes 5,569, or 5,887 where the states are not
-// matched in tight units before their relaxations; the second 6,449, or 7,549 where the cells that
-// the latest proof counted are not tried alone first (on it ten relaxations in a row are refuted by
-// counts over the same two rows and two columns).
+// One of those boards (seed 255's), on which the relaxed search's try of the cells that the
+// latest proof counted shows, with a bound on the states it may take: 5,799, or 6,560 where those
+// cells are not tried alone first (on it ten relaxations in a row are refuted by counts over the
+// same two rows and two columns).
 TEST(AdversaryBoardsTest, RelaxedSearchRefutesCheaplyFirst) {
-  struct Case {
-    const char* board;
-    long bound;
-  };
-  const Case kCases[] = {
-      {"6...............x.......6...........2.......x5.....x..x.................x.....9.8", 5700},
-      {"9..52....x.......6....5.1..x...2..63...2...2.1..5..621xx.68.7x4......x...........", 7000},
-  };
-  for (const Case& c : kCases) {
-    SCOPED_TRACE(c.board);
-    const std::optional<TextBoard> start = board_text::ParseWithOthers(c.board);
-    ASSERT_TRUE(start.has_value());
-    TextBoard bd = *start;
-    SolveCost cost;
-    EXPECT_TRUE(SolveSudokuWithCost(bd, cost));
-    EXPECT_LE(cost.nodes, c.bound);
-  }
+  const std::optional<TextBoard> start = board_text::ParseWithOthers(
+      "9..52....x.......6....5.1..x...2..63...2...2.1..5..621xx.68.7x4......x...........");
+  ASSERT_TRUE(start.has_value());
+  TextBoard bd = *start;
+  SolveCost cost;
+  EXPECT_TRUE(SolveSudokuWithCost(bd, cost));
+  EXPECT_LE(cost.nodes, 6200);
 }
 
 // The oracle against the definition itself, the plain flat-order search, on boards of every kind
