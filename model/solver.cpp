@@ -267,15 +267,6 @@ class Search {
   // From now on the matchings cover tight units too: they cut more, but cost about as much as
   // all other rules together, which pays only on boards that take many nodes.
   void BeThorough() { thorough_ = true; }
-  // Propagate again with the matchings covering tight units too, whatever the round: for a state,
-  // propagated already, that is about to cost far more than a settling, such as a relaxation.
-  bool PropagateThoroughly(State& s) {
-    const bool thorough = thorough_;
-    thorough_ = true;
-    const bool settled = Propagate(s, 0);
-    thorough_ = thorough;
-    return settled;
-  }
   // How branch and bound and the walk choose their cells; see the comments of the methods below.
   // Searches that prove that no completion exists can take very different numbers of nodes from one
   // rule to the next on the same board, so the rounds of LeastCompletion take turns. (Choosing the
@@ -1670,21 +1661,11 @@ class RelaxedSearch {
     stack_.push_back({s, cell, digits, std::move(relaxation), std::move(completion)});
   }
 
-  // Pushes `unsettled`, settled with every unit matched, with what shows that its relaxation has a
-  // solution: a completion found on a few nodes, else the relaxation solved, from where the
-  // parent's ended if the parent has one. Nothing where the matchings, a proof kept, the search on
-  // those nodes, the relaxation of the cells that the latest proof counted or the whole relaxation
-  // shows that it has no completion.
-  // Before kThoroughRound the rules do not match tight units, so three open cells of one with more
-  // than three, left with the same two digits, pass them; the relaxation refutes such a state too,
-  // but in hundreds of simplex steps where the matchings take a pass over the units. On one of the
-  // adversary's boards three of the four relaxations solved were refuted so.
-  void PushUnlessRefuted(Search& search, const State& unsettled,
-                         const Relaxation* parent = nullptr) {
-    State s = unsettled;
-    if (!search.PropagateThoroughly(s)) {
-      return;
-    }
+  // Pushes `s` with what shows that its relaxation has a solution: a completion found on a few
+  // nodes, else the relaxation solved, from where the parent's ended if the parent has one.
+  // Nothing where a proof kept, the search on those nodes, the relaxation of the cells that the
+  // latest proof counted or the whole relaxation shows that it has no completion.
+  void PushUnlessRefuted(Search& search, const State& s, const Relaxation* parent = nullptr) {
     const solver_clauses::Problem problem = ClauseProblemOf(s);
     if (proofs_.Refute(problem)) {
       return;
