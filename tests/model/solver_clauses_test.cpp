@@ -49,7 +49,10 @@ std::string AnswerOf(TextBoard bd, const std::optional<Completion>& completion) 
 // its questions, which must then cost exactly as much as in one go; and as two walks that offer
 // each other their bests between steps, as the solver's methods do. A few boards take the walk
 // alone more than kWalkSteps steps, seconds (the solver settles them by its other methods); they
-// are left out.
+// are left out. Then again with a refuter. The relaxation as refuter must leave every answer as it
+// is, since it is put the very questions the search is asked. A refuter that refutes nothing must
+// change nothing but the work it charges: the search goes on with each question where it stopped
+// to ask the refuter, and its steps are the same.
 TEST(LeastCompletionWalkTest, GivesTheOraclesAnswerOnTheAdversarysBoards) {
 #ifdef KAVELT_SLOW_BUILD
   constexpr long kWalkSteps = 50000;
@@ -58,7 +61,9 @@ TEST(LeastCompletionWalkTest, GivesTheOraclesAnswerOnTheAdversarysBoards) {
 #endif
   const std::vector<adversary_list::Listed> list = adversary_list::Read();
   ASSERT_GE(list.size(), 15U) << "missing " << KAVELT_ADVERSARY_BOARDS;
+  constexpr long kUselessWork = 7;
   std::size_t resumed = 0;  // boards that took more than one step
+  std::size_t asked = 0;    // boards on which the useless refuter was asked
   std::size_t walked = 0;
   for (const adversary_list::Listed& l : list) {
     if (l.unbounded) {
@@ -100,39 +105,9 @@ TEST(LeastCompletionWalkTest, GivesTheOraclesAnswerOnTheAdversarysBoards) {
       }
     }
     EXPECT_EQ(AnswerOf(*bd, first.Best()), l.answer);
-  }
-  EXPECT_GE(resumed, list.size() / 2);
-  EXPECT_GE(walked + 6, list.size());
-}
-
-// Every listed board that the walk alone settles, again with a refuter. The relaxation as refuter
-// must leave every answer as it is, since it is put the very questions the search is asked. A
-// refuter that refutes nothing must change nothing but the work it charges: the search goes on
-// with each question where it stopped to ask the refuter, and its steps are the same.
-TEST(LeastCompletionWalkTest, ARefuterChangesNoAnswer) {
-  constexpr long kWalkSteps = 100000;
-  constexpr long kUselessWork = 7;
-  const std::vector<adversary_list::Listed> list = adversary_list::Read();
-  ASSERT_GE(list.size(), 15U) << "missing " << KAVELT_ADVERSARY_BOARDS;
-  std::size_t asked = 0;  // boards on which the useless refuter was asked
-  std::size_t walked = 0;
-  for (const adversary_list::Listed& l : list) {
-    if (l.unbounded) {
-      continue;
-    }
-    SCOPED_TRACE(l.board + " " + l.kind);
-    const std::optional<TextBoard> bd = board_text::ParseWithOthers(l.board);
-    ASSERT_TRUE(bd.has_value());
-    const Problem problem = ProblemOf(*bd);
-
-    LeastCompletionWalk alone(problem);
-    if (!alone.Advance(kWalkSteps)) {
-      continue;
-    }
-    ++walked;
 
     LeastCompletionWalk relaxed(problem, RelaxationRefutes);
-    ASSERT_TRUE(relaxed.Advance(kWalkSteps));
+    ASSERT_TRUE(relaxed.Advance(2 * kWalkSteps));
     EXPECT_EQ(AnswerOf(*bd, relaxed.Best()), l.answer);
 
     long calls = 0;
@@ -143,10 +118,11 @@ TEST(LeastCompletionWalkTest, ARefuterChangesNoAnswer) {
     };
     LeastCompletionWalk unhelped(problem, useless);
     ASSERT_TRUE(unhelped.Advance(2 * kWalkSteps));
-    EXPECT_EQ(unhelped.Best(), alone.Best());
-    EXPECT_EQ(unhelped.Work(), alone.Work() + kUselessWork * calls);
+    EXPECT_EQ(unhelped.Best(), whole.Best());
+    EXPECT_EQ(unhelped.Work(), whole.Work() + kUselessWork * calls);
     asked += calls > 0 ? 1 : 0;
   }
+  EXPECT_GE(resumed, list.size() / 2);
   EXPECT_GE(walked + 6, list.size());
   EXPECT_GE(asked, 20U);
 }
