@@ -1456,29 +1456,35 @@ State StateOf(const State& settled, const solver_clauses::Completion& completion
   return result;
 }
 
-// A proof that `problem` has no completion from the relaxation of its open cells among `cells`
-// alone, if that refutes it: a relaxation of a fraction of the rows, whose simplex steps are fewer
-// and each cheaper (about the square of the rows). No unit of it must take a digit, since it lacks
-// some of its units' cells; and its proof holds for the whole problem once every other open cell
-// weighs a whole, which is checked.
-std::optional<solver_relaxation::Proof> RefutationOnCells(const solver_clauses::Problem& problem,
-                                                          const std::array<bool, kCells>& cells,
-                                                          long& work) {
+// Whether the relaxation of `problem`'s open cells among `cells` alone has no solution, which
+// refutes `problem`: a completion of it, taken on those cells, would be one of theirs. It has a
+// fraction of the rows, so its simplex steps are fewer and each cheaper (about the square of the
+// rows). No unit of it must take a digit, since it lacks some of its units' cells. Where it
+// refutes, `proof` gets its proof with every other open cell weighing a whole, if that refutes
+// `problem` as well (the other cells may reach units' digits that carry weight), for the problems
+// to come.
+bool RefutedOnCells(const solver_clauses::Problem& problem, const std::array<bool, kCells>& cells,
+                    long& work, std::optional<solver_relaxation::Proof>& proof) {
   solver_clauses::Problem part;
   for (int cell = 0; cell < kCells; ++cell) {
     part.digits[cell] = cells[cell] ? problem.digits[cell] : 0U;
   }
   const solver_relaxation::Relaxation relaxation(part, work);
-  if (!relaxation.Refuted() || !relaxation.proof()) {
-    return std::nullopt;
+  if (!relaxation.Refuted()) {
+    return false;
   }
-  solver_relaxation::Proof proof = *relaxation.proof();
-  for (int cell = 0; cell < kCells; ++cell) {
-    if (problem.digits[cell] != 0 && part.digits[cell] == 0) {
-      proof.SetCellWeight(cell, proof.whole());
+  if (relaxation.proof()) {
+    solver_relaxation::Proof extended = *relaxation.proof();
+    for (int cell = 0; cell < kCells; ++cell) {
+      if (problem.digits[cell] != 0 && part.digits[cell] == 0) {
+        extended.SetCellWeight(cell, extended.whole());
+      }
+    }
+    if (extended.Refutes(problem)) {
+      proof = extended;
     }
   }
-  return proof.Refutes(problem) ? std::optional(proof) : std::nullopt;
+  return true;
 }
 
 // Proofs that refuted relaxations, the latest kKept of them, tried on later problems before a
@@ -1524,8 +1530,9 @@ class ClauseTurns {
   ClauseTurns(const ClauseTurns&) = delete;  // the walk's refuter refers to this
   ClauseTurns& operator=(const ClauseTurns&) = delete;
 
-  // One turn of at most `budget` steps of the clause learning. kFound: the walk has ended, and
-  // `least` holds the least completion, or none when there is none.
+  // One turn of at most `budget` steps of the clause learning and its refuter (see
+  // LeastCompletionWalk::Advance). kFound: the walk has ended, and `least` holds the least
+  // completion, or none when there is none.
   Outcome Take(Search& search, const State& settled, long budget, std::optional<State>& least) {
     if (!walk_) {
       walk_.emplace(ClauseProblemOf(settled),
@@ -1566,9 +1573,11 @@ class ClauseTurns {
     for (const int cell : involved.first(2 * involved.size() / 3)) {
       most[cell] = true;
     }
-    if (const std::optional<solver_relaxation::Proof> proof =
-            RefutationOnCells(question, most, work)) {
-      proofs_.Keep(*proof);
+    std::optional<solver_relaxation::Proof> proof;
+    if (RefutedOnCells(question, most, work, proof)) {
+      if (proof) {
+        proofs_.Keep(*proof);
+      }
       return true;
     }
     const solver_relaxation::Relaxation relaxation(question, work);
@@ -1714,13 +1723,13 @@ class RelaxedSearch {
       return false;
     }
     long work = 0;
-    const std::optional<Proof> proof = RefutationOnCells(problem, counted_, work);
+    std::optional<Proof> proof;
+    const bool refuted = RefutedOnCells(problem, counted_, work, proof);
     search.Spend(work);
-    if (!proof) {
-      return false;
+    if (proof) {
+      KeepProof(*proof, problem);
     }
-    KeepProof(*proof, problem);
-    return true;
+    return refuted;
   }
 
   // The digits of the root's open cells left in `s`, as the relaxation reads them.

@@ -49,9 +49,6 @@ void ForEachSetOfSize(unsigned digits, int size, unsigned chosen, const Visit& v
 
 }  // namespace
 
-// Whether some assignment satisfies what was asked; kOutOfBudget: not known yet.
-enum class LeastCompletionWalk::Answer { kYes, kNo, kOutOfBudget };
-
 // A satisfiability search with clause learning in the usual form: unit propagation over two
 // watched literals per clause (binary clauses kept apart, as lists of implications), a learnt
 // clause per conflict at its first unique implication point, variables chosen by their recent
@@ -59,7 +56,7 @@ enum class LeastCompletionWalk::Answer { kYes, kNo, kOutOfBudget };
 // variables are decided, see Solve), and restarts after a growing number of conflicts. Solve takes
 // assumptions, so that one search answers the successive questions of the walk and keeps what it
 // learnt.
-class ClauseSearch {
+class LeastCompletionWalk::ClauseSearch {
  public:
   explicit ClauseSearch(int variables)
       : value_(2 * static_cast<std::size_t>(variables), kUnset),
@@ -852,6 +849,14 @@ std::vector<int> LeastCompletionWalk::ByInvolvement(const Problem& question) con
 
 LeastCompletionWalk::Answer LeastCompletionWalk::Ask(const std::vector<Lit>& assumptions,
                                                      long& budget, int digit) {
+  // A question left when its budget ran out may be settled by a best offered meanwhile; the one
+  // asked next starts afresh.
+  if (cell_ != questionCell_ || digit != questionDigit_) {
+    questionCell_ = cell_;
+    questionDigit_ = digit;
+    questionSteps_ = 0;
+    refuterAsked_ = false;
+  }
   Answer answer = Answer::kOutOfBudget;
   if (refuter_ && !refuterAsked_) {
     long allowed = std::min(std::max(budget, 0L), stepsBeforeRefuting_ - questionSteps_);
@@ -876,8 +881,7 @@ LeastCompletionWalk::Answer LeastCompletionWalk::Ask(const std::vector<Lit>& ass
     answer = search_->Solve(assumptions, budget);
   }
   if (answer != Answer::kOutOfBudget) {
-    questionSteps_ = 0;
-    refuterAsked_ = false;
+    questionCell_ = -1;  // answered: the same question is not asked again
   }
   return answer;
 }

@@ -28,8 +28,6 @@ using Completion = std::array<std::int8_t, 81>;
 // Whether a comes before b in flat order, digit by digit.
 bool Lesser(const Completion& a, const Completion& b);
 
-class ClauseSearch;
-
 // A way to refute a problem that the clause learning proves only slowly: true when it shows that
 // `problem` has no completion, with what that cost added to `work`. False proves nothing.
 // `involved` lists the problem's open cells, first those whose variables took part most in the
@@ -62,8 +60,9 @@ class LeastCompletionWalk {
   // completion, and lesser than the best, it agrees with the least completion wherever the best
   // does, so with every cell the walk has settled.
   void Offer(const Completion& completion);
-  // Goes on for at most `budget` steps of its search (decisions and conflicts). True when the walk
-  // has ended; Best() is then the least completion, or none when there is none.
+  // Goes on for at most `budget` steps of its search (decisions and conflicts) and work of its
+  // refuter, though a refuter asked on the last step may take it past. True when the walk has
+  // ended; Best() is then the least completion, or none when there is none.
   bool Advance(long budget);
   const std::optional<Completion>& Best() const { return best_; }
   const Problem& problem() const { return problem_; }
@@ -87,16 +86,18 @@ class LeastCompletionWalk {
 
   Completion Model() const;
 
-  enum class Answer;  // the search's answers too
-  friend class ClauseSearch;
+  class ClauseSearch;  // the search that answers the walk's questions (solver_clauses.cpp)
+
+  // Whether a completion exists as asked; kOutOfBudget: not known yet.
+  enum class Answer { kYes, kNo, kOutOfBudget };
   // The search's answer to the question whether a completion agreeing with the best on the cells
   // before cell_ has `digit` there (-1: whether there is any completion, before there is a best).
   // Once the question has taken stepsBeforeRefuting_ steps, the refuter gets the problem that the
   // question poses: where it refutes that, the answer is no, else the search goes on where it
-  // stopped. The relaxation takes hundreds of simplex steps to answer, each dearer than a step of
-  // the search, whether it refutes or not; so it is asked only about questions that have taken
-  // long already, and the steps before it is asked again double after each question that it
-  // could not refute, so that where it finds little it costs little.
+  // stopped. A refuter such as the relaxation takes hundreds of simplex steps to answer, each
+  // dearer than a step of the search, whether it refutes or not; so it is asked only about
+  // questions that have taken long already, and the steps before it is asked again double after
+  // each question that it could not refute, so that where it finds little it costs little.
   Answer Ask(const std::vector<int>& assumptions, long& budget, int digit);
   static constexpr long kStepsBeforeRefuting = 1024;
   // The problem posed by that question: the cells before cell_ take the best's digits and cell_
@@ -126,8 +127,10 @@ class LeastCompletionWalk {
   Refuter refuter_;
   long stepsBeforeRefuting_ = kStepsBeforeRefuting;
   long refuterWork_ = 0;
-  long questionSteps_ = 0;     // the search's steps on the present question so far
-  bool refuterAsked_ = false;  // about the present question
+  int questionCell_ = -1;  // the question that Ask went on with last: its cell_ and digit
+  int questionDigit_ = -1;
+  long questionSteps_ = 0;                         // the search's steps on that question so far
+  bool refuterAsked_ = false;                      // about that question
   std::array<std::array<int, 9>, 81> variable_{};  // per cell and digit, or -1
   std::unique_ptr<ClauseSearch> search_;
   std::optional<Completion> best_;

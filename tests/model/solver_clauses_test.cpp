@@ -27,7 +27,8 @@ using solver_clauses::Problem;
 using solver_clauses::Refuter;
 using solver_problem::ProblemOf;
 
-// The refuter that the solver gives the walk: the fractional relaxation of the question.
+// A refuter of the kind that the solver gives the walk: the fractional relaxation of the question
+// (the solver's tries the proofs it kept and a part of the cells first).
 bool RelaxationRefutes(const Problem& question, std::span<const int> /*involved*/, long& work) {
   return solver_relaxation::Relaxation(question, work).Refuted();
 }
@@ -50,9 +51,9 @@ std::string AnswerOf(TextBoard bd, const std::optional<Completion>& completion) 
 // each other their bests between steps, as the solver's methods do. A few boards take the walk
 // alone more than kWalkSteps steps, seconds (the solver settles them by its other methods); they
 // are left out. Then again with a refuter. The relaxation as refuter must leave every answer as it
-// is, since it is put the very questions the search is asked. A refuter that refutes nothing must
-// change nothing but the work it charges: the search goes on with each question where it stopped
-// to ask the refuter, and its steps are the same.
+// is, since it is put the very questions the search is asked, in one go and in small steps alike. A
+// refuter that refutes nothing must change nothing but the work it charges: the search goes on with
+// each question where it stopped to ask the refuter, and its steps are the same.
 TEST(LeastCompletionWalkTest, GivesTheOraclesAnswerOnTheAdversarysBoards) {
 #ifdef KAVELT_SLOW_BUILD
   constexpr long kWalkSteps = 50000;
@@ -109,6 +110,10 @@ TEST(LeastCompletionWalkTest, GivesTheOraclesAnswerOnTheAdversarysBoards) {
     LeastCompletionWalk relaxed(problem, RelaxationRefutes);
     ASSERT_TRUE(relaxed.Advance(2 * kWalkSteps));
     EXPECT_EQ(AnswerOf(*bd, relaxed.Best()), l.answer);
+    LeastCompletionWalk relaxedInSteps(problem, RelaxationRefutes);
+    while (!relaxedInSteps.Advance(50)) {
+    }
+    EXPECT_EQ(relaxedInSteps.Work(), relaxed.Work());
 
     long calls = 0;
     const Refuter useless = [&calls](const Problem&, std::span<const int>, long& work) {
@@ -260,6 +265,23 @@ TEST(LeastCompletionWalkTest, ListsTheCellsMostInvolvedFirst) {
   for (const WithinSteps& c : cases) {
     ExpectAnswerWithin(c, MostInvolvedPartRefutes);
   }
+}
+
+// The refuter's work counts against the walk's budget: on seed 236's board, which the walk alone
+// settles in 4,049 steps, a refuter that charges a million for refuting nothing, asked after
+// 1,024 steps, leaves a budget of 5,000 spent.
+TEST(LeastCompletionWalkTest, ChargesTheRefutersWorkToItsBudget) {
+  const std::optional<TextBoard> bd = board_text::ParseWithOthers(
+      ".4.63..1.5.x21......x3248x.............7.....3xx.7.26xx..3..7.......7.....8x6x.x.");
+  ASSERT_TRUE(bd.has_value());
+  LeastCompletionWalk alone(ProblemOf(*bd));
+  ASSERT_TRUE(alone.Advance(5000));
+  LeastCompletionWalk charged(ProblemOf(*bd), [](const Problem&, std::span<const int>, long& work) {
+    work += 1000000;
+    return false;
+  });
+  EXPECT_FALSE(charged.Advance(5000));
+  EXPECT_GT(charged.Work(), 1000000);
 }
 
 // A budget of none, or below none, spends no step: a walk asked so first ends after as many steps
