@@ -1456,37 +1456,6 @@ State StateOf(const State& settled, const solver_clauses::Completion& completion
   return result;
 }
 
-// Whether the relaxation of `problem`'s open cells among `cells` alone has no solution, which
-// refutes `problem`: a completion of it, taken on those cells, would be one of theirs. It has a
-// fraction of the rows, so its simplex steps are fewer and each cheaper (about the square of the
-// rows). No unit of it must take a digit, since it lacks some of its units' cells. Where it
-// refutes, `proof` gets its proof with every other open cell weighing a whole, if that refutes
-// `problem` as well (the other cells may reach units' digits that carry weight), for the problems
-// to come.
-bool RefutedOnCells(const solver_clauses::Problem& problem, const std::array<bool, kCells>& cells,
-                    long& work, std::optional<solver_relaxation::Proof>& proof) {
-  solver_clauses::Problem part;
-  for (int cell = 0; cell < kCells; ++cell) {
-    part.digits[cell] = cells[cell] ? problem.digits[cell] : 0U;
-  }
-  const solver_relaxation::Relaxation relaxation(part, work);
-  if (!relaxation.Refuted()) {
-    return false;
-  }
-  if (relaxation.proof()) {
-    solver_relaxation::Proof extended = *relaxation.proof();
-    for (int cell = 0; cell < kCells; ++cell) {
-      if (problem.digits[cell] != 0 && part.digits[cell] == 0) {
-        extended.SetCellWeight(cell, extended.whole());
-      }
-    }
-    if (extended.Refutes(problem)) {
-      proof = extended;
-    }
-  }
-  return true;
-}
-
 // Proofs that refuted relaxations, the latest kKept of them, tried on later problems before a
 // relaxation is solved: problems refuted near one another are often refuted by the same count,
 // which this finds for the cost of a pass over the open cells instead of a relaxation solved
@@ -1574,7 +1543,7 @@ class ClauseTurns {
       most[cell] = true;
     }
     std::optional<solver_relaxation::Proof> proof;
-    if (RefutedOnCells(question, most, work, proof)) {
+    if (solver_relaxation::RefutedOnCells(question, most, work, proof)) {
       if (proof) {
         proofs_.Keep(*proof);
       }
@@ -1724,7 +1693,7 @@ class RelaxedSearch {
     }
     long work = 0;
     std::optional<Proof> proof;
-    const bool refuted = RefutedOnCells(problem, counted_, work, proof);
+    const bool refuted = solver_relaxation::RefutedOnCells(problem, counted_, work, proof);
     search.Spend(work);
     if (proof) {
       KeepProof(*proof, problem);

@@ -486,4 +486,28 @@ bool Relaxation::Disturbs(const Digits& digits) const {
   return false;
 }
 
+bool RefutedOnCells(const solver_clauses::Problem& problem, const std::array<bool, kCells>& cells,
+                    long& work, std::optional<Proof>& proof) {
+  solver_clauses::Problem part;
+  for (int cell = 0; cell < kCells; ++cell) {
+    part.digits[cell] = cells[cell] ? problem.digits[cell] : 0U;
+  }
+  const Relaxation relaxation(part, work);
+  if (!relaxation.Refuted()) {
+    return false;
+  }
+  if (relaxation.proof()) {
+    Proof extended = *relaxation.proof();
+    for (int cell = 0; cell < kCells; ++cell) {
+      if (problem.digits[cell] != 0 && part.digits[cell] == 0) {
+        extended.SetCellWeight(cell, extended.whole());
+      }
+    }
+    if (extended.Refutes(problem)) {
+      proof = extended;
+    }
+  }
+  return true;
+}
+
 }  // namespace kavelt::solver_relaxation

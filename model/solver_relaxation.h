@@ -107,4 +107,14 @@ class Relaxation {
   std::optional<Proof> proof_;
 };
 
+// Whether the relaxation of `problem`'s open cells among `cells` alone has no solution, which
+// refutes `problem`: a completion of it, taken on those cells, would be one of theirs. It has a
+// fraction of the rows, so its simplex steps are fewer and each cheaper (about the square of the
+// rows). No unit of it must take a digit, since it lacks some of its units' cells. Where it
+// refutes, `proof` gets its proof with every other open cell weighing a whole, if that refutes
+// `problem` as well (the other cells may reach units' digits that carry weight), for the problems
+// to come.
+bool RefutedOnCells(const solver_clauses::Problem& problem, const std::array<bool, 81>& cells,
+                    long& work, std::optional<Proof>& proof);
+
 }  // namespace kavelt::solver_relaxation

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cstddef>
 #include <optional>
 #include <span>
@@ -220,9 +221,8 @@ TEST(LeastCompletionWalkTest, PutsTheQuestionsItTakesLongOverToTheRefuter) {
   }
 }
 
-// The relaxation of the first two thirds of the cells that the walk lists as most involved, alone,
-// with its proof extended to the other open cells (each weighs a whole) and checked on the
-// question. The list must hold each open cell of the question once.
+// The relaxation of the first two thirds of the cells that the walk lists as most involved, alone
+// (solver_relaxation::RefutedOnCells). The list must hold each open cell of the question once.
 bool MostInvolvedPartRefutes(const Problem& question, std::span<const int> involved, long& work) {
   std::vector<int> listed(involved.begin(), involved.end());
   std::sort(listed.begin(), listed.end());
@@ -233,21 +233,12 @@ bool MostInvolvedPartRefutes(const Problem& question, std::span<const int> invol
     }
   }
   EXPECT_EQ(listed, open);
-  Problem part;
+  std::array<bool, 81> part{};
   for (const int cell : involved.first(2 * involved.size() / 3)) {
-    part.digits[cell] = question.digits[cell];
+    part[cell] = true;
   }
-  const solver_relaxation::Relaxation relaxation(part, work);
-  if (!relaxation.Refuted() || !relaxation.proof()) {
-    return false;
-  }
-  solver_relaxation::Proof proof = *relaxation.proof();
-  for (int cell = 0; cell < 81; ++cell) {
-    if (question.digits[cell] != 0 && part.digits[cell] == 0) {
-      proof.SetCellWeight(cell, proof.whole());
-    }
-  }
-  return proof.Refutes(question);
+  std::optional<solver_relaxation::Proof> proof;
+  return solver_relaxation::RefutedOnCells(question, part, work, proof);
 }
 
 // The cells that the walk lists for its refuter, most involved in the search's recent conflicts
