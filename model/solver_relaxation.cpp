@@ -48,23 +48,36 @@ struct Rows {
 
 Rows RowsOf(const solver_clauses::Problem& problem) {
   Rows rows;
-  std::array<std::array<int, kDigits>, kUnits> cellsFor{};  // open cells per unit and digit
+  // Per digit and unit, the open cells that may take it.
+  std::array<std::array<std::bitset<kCells>, kUnits>, kDigits> cellsFor{};
   for (int cell = 0; cell < kCells; ++cell) {
     for (unsigned m = problem.digits[cell]; m != 0; m &= m - 1) {
       for (std::uint32_t units = kUnitsOfCell[cell]; units != 0; units &= units - 1) {
-        ++cellsFor[std::countr_zero(units)][std::countr_zero(m)];
+        cellsFor[std::countr_zero(m)][std::countr_zero(units)].set(cell);
       }
     }
   }
+  // Whether another unit's cells for the digit hold all of unit u's; of two units with the same
+  // cells, the first keeps its row.
+  const auto covered = [&cellsFor](int u, int d) {
+    const std::bitset<kCells>& mine = cellsFor[d][u];
+    for (int v = 0; v < kUnits; ++v) {
+      const std::bitset<kCells>& theirs = cellsFor[d][v];
+      if (v != u && (mine & ~theirs).none() && (v < u || theirs != mine)) {
+        return true;
+      }
+    }
+    return false;
+  };
   std::array<std::array<int, kDigits>, kUnits> unitRow{};
   for (int u = 0; u < kUnits; ++u) {
     for (int d = 0; d < kDigits; ++d) {
       const bool must = ((problem.mustTake[u] >> d) & 1U) != 0;
       unitRow[u][d] = kNoRow;
-      if (must && cellsFor[u][d] == 0) {
+      if (must && cellsFor[d][u].none()) {
         rows.hopeless = true;
       }
-      if (cellsFor[u][d] > 1) {
+      if (cellsFor[d][u].count() > 1 && !covered(u, d)) {
         unitRow[u][d] = rows.rows++;
         rows.unitDigitOfRow.push_back(kDigits * u + d);
       }

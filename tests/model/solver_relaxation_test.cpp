@@ -124,6 +124,31 @@ TEST(RelaxationTest, RefutesCountsOverManyUnits) {
   }
 }
 
+// Counts that rest on a unit whose cells for a digit hold another unit's, so that one of the two
+// rows can go: cells 0 and 1 lie in line 0 and in box 0, which also holds cell 11.
+TEST(RelaxationTest, KeepsTheRowOfTheUnitThatHoldsTheOthersCells) {
+  struct Case {
+    const char* what;
+    std::vector<std::pair<int, unsigned>> cells;  // open cells and their digits
+    bool refuted;
+  };
+  const Case kCases[] = {
+      {"two cells that need digit 1, in a line and a box", {{0, 0x1}, {1, 0x1}}, true},
+      {"the box's cells for 1 hold the line's, and only the box's count falls short",
+       {{0, 0x1}, {1, 0x3}, {11, 0x1}},
+       true},
+      {"the same with a digit to spare", {{0, 0x1}, {1, 0x3}, {11, 0x5}}, false},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.what);
+    Problem problem;
+    for (const auto& [cell, digits] : c.cells) {
+      problem.digits[cell] = digits;
+    }
+    EXPECT_EQ(FreshlyRefuted(problem), c.refuted);
+  }
+}
+
 // Proofs made by hand on small problems (cells 0 and 1 lie in line 0, unit 0; cell 80 in line 8,
 // unit 8): a proof refutes only where every digit of every open cell weighs enough, and the weights
 // of the open cells and of the units' digits that they reach come to less than the open cells.
