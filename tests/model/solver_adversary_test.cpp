@@ -20,15 +20,15 @@ namespace kavelt {
 namespace {
 
 // Bound on the states one solve may try, steps of its clause learning and its refuter's simplex
-// steps included: the hardest board needs 6,221; without the refuter of the walk's long questions
-// one needs 6,462, without the clauses that count what loose units must take 14,918, without the
-// relaxation of the cells that the latest proof counted 6,560, on boards with loose units with
-// branch and bound's turns as long as on the others 6,677, with the walk's 7,001. A solver that
+// steps included: the hardest board needs 5,951; without the refuter of the walk's long questions
+// one needs 6,228, without the clauses that count what loose units must take 14,788, without the
+// relaxation of the cells that the latest proof counted 6,545, on boards with loose units with
+// branch and bound's turns as long as on the others 6,495, with the walk's 6,731. A solver that
 // lost its walk by clause learning runs into millions of nodes (tens of seconds) on these boards.
-constexpr long kNodeBound = 6300;
-// And on the states of all boards, a bound per board: the file's boards take 1,630 on average;
-// without the refuter 1,899, with branch and bound's turns as long as on the others 1,934,
-// without the counting clauses 2,582.
+constexpr long kNodeBound = 6100;
+// And on the states of all boards, a bound per board: the file's boards take 1,616 on average;
+// without the refuter 1,874, with branch and bound's turns as long as on the others 1,922,
+// without the counting clauses 2,551.
 constexpr long kMeanNodeBound = 1700;
 
 using adversary_list::Listed;
@@ -95,7 +95,7 @@ TEST(AdversaryBoardsTest, SolverGivesTheOraclesAnswerWithLittleWork) {
 }
 
 // One of those boards (seed 255's), on which the relaxed search's try of the cells that the
-// latest proof counted shows, with a bound on the states it may take: 5,799, or 6,560 where those
+// latest proof counted shows, with a bound on the states it may take: 5,619, or 6,545 where those
 // cells are not tried alone first (on it ten relaxations in a row are refuted by counts over the
 // same two rows and two columns).
 TEST(AdversaryBoardsTest, RelaxedSearchRefutesCheaplyFirst) {

@@ -206,7 +206,7 @@ TEST(LeastCompletionWalkTest, PlacesDigitsWhileItLooksIntoTheChutes) {
 }
 
 // The adversary's boards without completion (non-digit entries; seeds 256 and 266) whose
-// questions the walk alone takes 6,227 and 5,682 steps over, and 1,411 and 1,407 with the
+// questions the walk alone takes 6,227 and 5,682 steps over, and 1,316 and 1,491 with the
 // relaxation as refuter, its simplex steps included: the contradictions under its choices are
 // counts over many units, which the relaxation shows in a few hundred simplex steps.
 TEST(LeastCompletionWalkTest, PutsTheQuestionsItTakesLongOverToTheRefuter) {
@@ -244,7 +244,7 @@ bool MostInvolvedPartRefutes(const Problem& question, std::span<const int> invol
 // The cells that the walk lists for its refuter, most involved in the search's recent conflicts
 // first, hold the contradiction it is stuck on: on these boards of the adversary's (seeds 266 and
 // 236) the relaxation of the first two thirds of them refutes the questions, and the walk takes
-// 1,281 and 1,239 steps. With the list reversed it takes 5,785 and 4,086, as many as without a
+// 1,214 and 1,202 steps. With the list reversed it takes 5,703 and 4,059, as many as without a
 // refuter.
 TEST(LeastCompletionWalkTest, ListsTheCellsMostInvolvedFirst) {
   const WithinSteps cases[] = {
