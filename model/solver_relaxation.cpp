@@ -29,8 +29,10 @@ constexpr int kNoRow = -1;
 // to at most one: one per open cell, one per unit and digit. A unit's digit with a single cell for
 // it needs no row: the cell's own row already keeps that share within one. Nor does one whose
 // cells for it all lie among another unit's cells for the same digit (the digit of a box confined
-// to one of its lines, say): that unit's row keeps the same shares within one, and more. Those
-// are common, and each step of the method costs about the square of the rows, so that leaving
+// to one of its lines, say): that unit's row keeps the same shares within one, and more. (That
+// row may itself be left out for a larger one; the largest keeps its row.) Striking digits takes
+// the same cells from both, so the row stays implied in every table derived from this one. Those
+// rows are common, and each step of the method costs about the square of the rows, so that leaving
 // them out (about a sixth of the rows on the adversary's boards) saves more than it costs.
 struct Rows {
   struct Column {
@@ -176,10 +178,11 @@ struct Relaxation::Table {
     column.resize(height);
     pivotRow.resize(columns);
     // A greedy start: a column whose rows all still have their slack at full enters in its cell's
-    // row, which leaves little for the method to do. The cells with fewest digits go first, and of
-    // a cell's digits those whose units' rows have fewest shares to hold, as a matching is best
-    // begun: on the relaxations that the solver meets on the adversary's boards, the method then
-    // took a fifth fewer steps than in flat order.
+    // row, which leaves little for the method to do. The columns go by their cell's digits, fewest
+    // first, then by the shares that their units' rows hold between them, fewest first, as a
+    // greedy matching does best taking the least connected first: on the relaxations that the
+    // solver meets on the adversary's boards, the method then took a fifth fewer steps than with
+    // the columns in flat order.
     std::vector<int> sharesOfRow(height, 0);
     for (const Rows::Column& c : rows.columns) {
       ++sharesOfRow[c.cellRow];

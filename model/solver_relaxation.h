@@ -111,9 +111,9 @@ class Relaxation {
 // refutes `problem`: a completion of it, taken on those cells, would be one of theirs. It has a
 // fraction of the rows, so its simplex steps are fewer and each cheaper (about the square of the
 // rows). No unit of it must take a digit, since it lacks some of its units' cells. Where it
-// refutes, `proof` gets its proof with every other open cell weighing a whole, if that refutes
-// `problem` as well (the other cells may reach units' digits that carry weight), for the problems
-// to come.
+// refutes, `proof` gets its proof with every other open cell weighing a whole, for the problems to
+// come: each other cell's own weight covers its digits, and the weights add up to a whole more per
+// such cell, so that proof refutes `problem` too (checked all the same, as every proof is).
 bool RefutedOnCells(const solver_clauses::Problem& problem, const std::array<bool, 81>& cells,
                     long& work, std::optional<Proof>& proof);
 

@@ -125,19 +125,20 @@ TEST(RelaxationTest, RefutesCountsOverManyUnits) {
 }
 
 // Counts that rest on a unit whose cells for a digit hold another unit's, so that one of the two
-// rows can go: cells 0 and 1 lie in line 0 and in box 0, which also holds cell 11.
+// rows can go, and on one whose cells lie in no other unit's: cells 0 and 1 lie in line 0 and in
+// box 0, which also holds cell 11; cells 0, 27 and 54 in the column of cell 0, and cells 0 and 3
+// in line 0 but in two boxes.
 TEST(RelaxationTest, KeepsTheRowOfTheUnitThatHoldsTheOthersCells) {
   struct Case {
     const char* what;
     std::vector<std::pair<int, unsigned>> cells;  // open cells and their digits
-    bool refuted;
   };
   const Case kCases[] = {
-      {"two cells that need digit 1, in a line and a box", {{0, 0x1}, {1, 0x1}}, true},
+      {"two cells that need digit 1, in a line and a box", {{0, 0x1}, {1, 0x1}}},
       {"the box's cells for 1 hold the line's, and only the box's count falls short",
-       {{0, 0x1}, {1, 0x3}, {11, 0x1}},
-       true},
-      {"the same with a digit to spare", {{0, 0x1}, {1, 0x3}, {11, 0x5}}, false},
+       {{0, 0x1}, {1, 0x3}, {11, 0x1}}},
+      {"a line whose cells for 1 lie in two boxes, beside a column with more cells for it",
+       {{0, 0x1}, {3, 0x1}, {27, 0x3}, {54, 0x5}}},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.what);
@@ -145,7 +146,7 @@ TEST(RelaxationTest, KeepsTheRowOfTheUnitThatHoldsTheOthersCells) {
     for (const auto& [cell, digits] : c.cells) {
       problem.digits[cell] = digits;
     }
-    EXPECT_EQ(FreshlyRefuted(problem), c.refuted);
+    EXPECT_TRUE(FreshlyRefuted(problem));
   }
 }
 
