@@ -47,6 +47,17 @@ void ForEachSetOfSize(unsigned digits, int size, unsigned chosen, const Visit& v
   }
 }
 
+// Calls visit(cell) for every cell of unit u, in flat order.
+template <class Visit>
+void ForEachCellOf(int u, const Visit& visit) {
+  for (int b = 0; b < solver_tables::kBands; ++b) {
+    for (solver_tables::Word cells = solver_tables::kUnitCells[u][b]; cells != 0;
+         cells &= cells - 1) {
+      visit(27 * b + std::countr_zero(cells));
+    }
+  }
+}
+
 }  // namespace
 
 // A satisfiability search with clause learning in the usual form: unit propagation over two
@@ -73,9 +84,16 @@ class LeastCompletionWalk::ClauseSearch {
     }
   }
 
+  // Room for n literals in the list of those implied when l is false.
+  void ReserveImplications(Lit l, std::size_t n) { implied_[l].reserve(n); }
+
   // Adds a clause that holds in every solution sought from now on.
   void AddClause(std::span<const Lit> clause) {
     Backtrack(0);
+    if (clause.size() == 2 && ValueOf(clause[0]) == kUnset && ValueOf(clause[1]) == kUnset) {
+      Attach(clause, 0);  // the common case, most of the clauses that set up a search
+      return;
+    }
     std::vector<Lit>& lits = added_;
     lits.clear();
     for (Lit l : clause) {
@@ -656,6 +674,26 @@ LeastCompletionWalk::LeastCompletionWalk(const Problem& problem, Refuter refuter
       }
     }
   }
+  // Each variable excludes the other digits of its cell and its digit in the cell's open peers:
+  // its list of implications is given room for them all at once instead of growing step by step.
+  for (int cell = 0; cell < kCells; ++cell) {
+    const unsigned digits = problem.digits[cell];
+    std::array<int, kDigits> excluded{};
+    for (int b = 0; b < solver_tables::kBands; ++b) {
+      for (solver_tables::Word peers = solver_tables::kPeers[cell][b]; peers != 0;
+           peers &= peers - 1) {
+        for (unsigned m = digits & problem.digits[27 * b + std::countr_zero(peers)]; m != 0;
+             m &= m - 1) {
+          ++excluded[std::countr_zero(m)];
+        }
+      }
+    }
+    for (unsigned m = digits; m != 0; m &= m - 1) {
+      const int d = std::countr_zero(m);
+      search_->ReserveImplications(Negation(Holds(variable_[cell][d])),
+                                   std::popcount(digits) - 1 + excluded[d]);
+    }
+  }
   std::vector<Lit> clause;
   for (int cell = 0; cell < kCells; ++cell) {
     const unsigned digits = problem.digits[cell];
@@ -694,12 +732,11 @@ LeastCompletionWalk::LeastCompletionWalk(const Problem& problem, Refuter refuter
     for (unsigned m = problem.mustTake[u]; m != 0; m &= m - 1) {
       const int d = std::countr_zero(m);
       clause.clear();
-      for (int cell = 0; cell < kCells; ++cell) {
-        const bool inUnit = ((solver_tables::kUnitsOfCell[cell] >> u) & 1U) != 0;
-        if (inUnit && variable_[cell][d] >= 0) {
+      ForEachCellOf(u, [&](int cell) {
+        if (variable_[cell][d] >= 0) {
           clause.push_back(Holds(variable_[cell][d]));
         }
-      }
+      });
       search_->AddClause(clause);
     }
   }
@@ -712,12 +749,12 @@ void LeastCompletionWalk::AddCountsOfUnits() {
     std::array<int, kDigits> openCells{};
     int open = 0;
     unsigned mayTake = 0;  // the digits that its open cells may take between them
-    for (int cell = 0; cell < kCells; ++cell) {
-      if (((solver_tables::kUnitsOfCell[cell] >> u) & 1U) != 0 && problem_.digits[cell] != 0) {
+    ForEachCellOf(u, [&](int cell) {
+      if (problem_.digits[cell] != 0) {
         openCells[open++] = cell;
         mayTake |= problem_.digits[cell];
       }
-    }
+    });
     const int leftOut = std::popcount(mayTake) - open;
     if (open == 0 || leftOut < 0 || leftOut > kMostCountedLeftOut) {
       continue;
