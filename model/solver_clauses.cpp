@@ -893,6 +893,7 @@ LeastCompletionWalk::Answer LeastCompletionWalk::Ask(const std::vector<Lit>& ass
     questionDigit_ = digit;
     questionSteps_ = 0;
     refuterAsked_ = false;
+    refuterFailed_ = false;
   }
   Answer answer = Answer::kOutOfBudget;
   if (refuter_ && !refuterAsked_) {
@@ -909,13 +910,16 @@ LeastCompletionWalk::Answer LeastCompletionWalk::Ask(const std::vector<Lit>& ass
       if (!question || refuter_(*question, ByInvolvement(*question), refuterWork_)) {
         answer = Answer::kNo;
       } else {
-        stepsBeforeRefuting_ *= 2;
+        refuterFailed_ = true;
       }
       budget -= refuterWork_ - before;
     }
   }
   if (answer == Answer::kOutOfBudget && budget >= 0 && (!refuter_ || refuterAsked_)) {
     answer = search_->Solve(assumptions, budget);
+  }
+  if (answer == Answer::kNo && refuterFailed_) {
+    stepsBeforeRefuting_ *= 2;
   }
   if (answer != Answer::kOutOfBudget) {
     questionCell_ = -1;  // answered: the same question is not asked again

@@ -97,7 +97,10 @@ class LeastCompletionWalk {
   // stopped. A refuter such as the relaxation takes hundreds of simplex steps to answer, each
   // dearer than a step of the search, whether it refutes or not; so it is asked only about
   // questions that have taken long already, and the steps before it is asked again double after
-  // each question that it could not refute, so that where it finds little it costs little.
+  // each question that it could not refute and whose answer is no, so that where it finds little
+  // it costs little. A question whose answer is yes no refuter could refute: the first one, whether
+  // there is any completion at all, is mostly such a question, and on one of the adversary's boards
+  // the refuter asked about it made the next questions wait twice as long for their refutations.
   Answer Ask(const std::vector<int>& assumptions, long& budget, int digit);
   static constexpr long kStepsBeforeRefuting = 1024;
   // The problem posed by that question: the cells before cell_ take the best's digits and cell_
@@ -131,6 +134,7 @@ class LeastCompletionWalk {
   int questionDigit_ = -1;
   long questionSteps_ = 0;                         // the search's steps on that question so far
   bool refuterAsked_ = false;                      // about that question
+  bool refuterFailed_ = false;                     // and did not refute it
   std::array<std::array<int, 9>, 81> variable_{};  // per cell and digit, or -1
   std::unique_ptr<ClauseSearch> search_;
   std::optional<Completion> best_;

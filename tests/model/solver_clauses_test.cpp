@@ -221,6 +221,43 @@ TEST(LeastCompletionWalkTest, PutsTheQuestionsItTakesLongOverToTheRefuter) {
   }
 }
 
+// A refuter that fails on a question with a completion, as it must, does not make the questions
+// after it wait longer. This is the problem that the solver poses the walk on the board
+// `.669....7...9....1...888..7........1...3.....4648..........3...551.86.1....9.41..` (repeated
+// givens; per cell and unit, the digits left and those to take, bit d for digit d + 1): its first
+// question, whether there is any completion, takes the search more than 1,024 steps, and so does
+// the next, which has none and which the relaxation refutes. The walk takes 3,390 steps and asks
+// the refuter twice; when the first failure doubled the steps before the refuter is asked, it took
+// 4,291 and asked once.
+TEST(LeastCompletionWalkTest, WaitsNoLongerAfterARefuterFailedOnACompletion) {
+  Problem problem;
+  problem.digits = {
+      0x087, 0x0C6, 0x107, 0x1C6, 0x1C3, 0x000, 0x1E2, 0x000, 0x0E6,  //
+      0x000, 0x0CE, 0x10F, 0x1C6, 0x1C3, 0x000, 0x1CA, 0x000, 0x0C6,  //
+      0x000, 0x0D6, 0x116, 0x1D6, 0x1D2, 0x000, 0x1C2, 0x000, 0x0C6,  //
+      0x000, 0x000, 0x000, 0x07A, 0x000, 0x000, 0x053, 0x042, 0x000,  //
+      0x01F, 0x07E, 0x000, 0x07A, 0x07B, 0x053, 0x053, 0x000, 0x052,  //
+      0x013, 0x052, 0x000, 0x152, 0x153, 0x153, 0x000, 0x000, 0x000,  //
+      0x09E, 0x0BE, 0x13E, 0x1FE, 0x1FA, 0x156, 0x1FA, 0x14E, 0x000,  //
+      0x09E, 0x0BE, 0x13E, 0x1FE, 0x1FA, 0x156, 0x1FA, 0x000, 0x0F6,  //
+      0x000, 0x000, 0x000, 0x000, 0x1BA, 0x116, 0x1BA, 0x10E, 0x0B6,  //
+  };
+  problem.mustTake = {
+      0x1E7, 0x000, 0x1D6, 0x000, 0x000, 0x153, 0x1FE, 0x1FE, 0x000,  // lines
+      0x000, 0x0FE, 0x000, 0x1FE, 0x1FB, 0x000, 0x1FB, 0x000, 0x0F6,  // columns
+      0x000, 0x000, 0x000, 0x000, 0x17B, 0x053, 0x000, 0x1FE, 0x000,  // boxes
+  };
+  int calls = 0;
+  LeastCompletionWalk walk(
+      problem, [&calls](const Problem& question, std::span<const int> involved, long& work) {
+        ++calls;
+        return RelaxationRefutes(question, involved, work);
+      });
+  ASSERT_TRUE(walk.Advance(100000));
+  EXPECT_EQ(calls, 2);
+  EXPECT_LE(walk.Work(), 3600);
+}
+
 // The relaxation of the first two thirds of the cells that the walk lists as most involved, alone
 // (solver_relaxation::RefutedOnCells). The list must hold each open cell of the question once.
 bool MostInvolvedPartRefutes(const Problem& question, std::span<const int> involved, long& work) {
