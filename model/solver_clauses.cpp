@@ -324,9 +324,9 @@ class LeastCompletionWalk::ClauseSearch {
         }
         Lit* lits = &clauses_[w.clause + kHeader];
         const int size = clauses_[w.clause];
-        if (lits[0] == falseLit) {
-          std::swap(lits[0], lits[1]);
-        }
+        // The false watch goes second. Without a branch, which went either way about as often.
+        lits[0] ^= lits[1] ^ falseLit;
+        lits[1] = falseLit;
         if (ValueOf(lits[0]) == kTrue) {
           watching[kept++] = {w.clause, lits[0]};
           continue;
