@@ -1407,6 +1407,14 @@ constexpr long kRelaxedProbeNodes = 64;
 // flat-order search; on the others, every other method, which settles the puzzles of every set.
 constexpr long kFirstClauseBudget = 4096;
 
+// The simplex steps that the walk's refuter may take on one question. A step costs about the square
+// of the relaxation's rows, several times a step of the clause learning on the adversary's boards
+// and far more on sparse ones. On the file's boards every question that the refuter refuted took
+// it at most 615 steps, and most a few hundred; on a board of 6 repeated givens with 74 open cells
+// the refuter failed on the first question, whether there is any completion (there is), after
+// 1,298 steps, 25 ms, most of the solver's time.
+constexpr long kRefuterSteps = 640;
+
 // The flat-order search by patterns (PatternSearch) takes a turn in every round, after the walk, on
 // a budget that grows fourfold from kFirstPatternBudget nodes on boards whose units are all tight
 // and from kFirstLoosePatternBudget on others, whose digits seldom have few patterns: there, on 128
@@ -1532,7 +1540,7 @@ class ClauseTurns {
   // long over, solved afresh, after the proofs kept so far and the relaxation of the two thirds of
   // its open cells that the search found most involved. On the file's boards the questions put to
   // the refuter were all refuted, most of them (21 of 32) by that part alone, in a third of the
-  // simplex steps on average, each cheaper.
+  // simplex steps on average, each cheaper. Both together take at most kRefuterSteps.
   bool RelaxationRefutes(const solver_clauses::Problem& question, std::span<const int> involved,
                          long& work) {
     if (proofs_.Refute(question)) {
@@ -1542,14 +1550,19 @@ class ClauseTurns {
     for (const int cell : involved.first(2 * involved.size() / 3)) {
       most[cell] = true;
     }
+    const long before = work;
     std::optional<solver_relaxation::Proof> proof;
-    if (solver_relaxation::RefutedOnCells(question, most, work, proof)) {
+    if (solver_relaxation::RefutedOnCells(question, most, work, proof, kRefuterSteps)) {
       if (proof) {
         proofs_.Keep(*proof);
       }
       return true;
     }
-    const solver_relaxation::Relaxation relaxation(question, work);
+    const long left = kRefuterSteps - (work - before);
+    if (left <= 0) {
+      return false;
+    }
+    const solver_relaxation::Relaxation relaxation(question, work, left);
     if (relaxation.proof()) {
       proofs_.Keep(*relaxation.proof());
     }

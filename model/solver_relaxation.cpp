@@ -287,10 +287,10 @@ struct Relaxation::Table {
 
   double Cost(int j) const { return j >= structural ? 0.0 : struck[j] ? -1.0 : 1.0; }
 
-  // The primal simplex method from a basis whose shares are all within their bounds. False: it
-  // gave up.
-  bool Maximize(long& work) {
-    for (int step = 0; step < StepLimit(); ++step) {
+  // The primal simplex method from a basis whose shares are all within their bounds, for at most
+  // `steps` steps. False: it gave up.
+  bool Maximize(long& work, long steps) {
+    for (long step = 0; step < StepLimit(); ++step) {
       // The column whose reduced cost is largest for its reference weight (the Devex rule),
       // which took about 40 % fewer steps than the largest reduced cost alone.
       int q = -1;
@@ -305,6 +305,9 @@ struct Relaxation::Table {
       }
       if (q < 0) {
         return true;
+      }
+      if (step == steps) {
+        return false;
       }
       ReadColumn(q);
       int p = -1;
@@ -495,13 +498,13 @@ bool Proof::Refutes(const solver_clauses::Problem& problem) const {
   return total < whole_ * open;
 }
 
-Relaxation::Relaxation(const solver_clauses::Problem& root, long& work)
+Relaxation::Relaxation(const solver_clauses::Problem& root, long& work, long steps)
     : table_(std::make_unique<Table>(root)) {
   if (table_->rows.hopeless) {
     refuted_ = true;
     return;
   }
-  if (table_->Maximize(work)) {
+  if (table_->Maximize(work, steps)) {
     proof_ = table_->ShortfallProof();
     refuted_ = proof_.has_value();
   }
@@ -511,7 +514,7 @@ Relaxation::Relaxation(const Relaxation& parent, const Digits& digits, long& wor
     : table_(std::make_unique<Table>(*parent.table_)) {
   ++work;  // the copy, which moves about as much memory as a step
   table_->Strike(digits);
-  if (table_->Maximize(work)) {
+  if (table_->Maximize(work, kUnlimited)) {
     proof_ = table_->ShortfallProof();
     refuted_ = proof_.has_value();
   }
@@ -534,12 +537,12 @@ bool Relaxation::Disturbs(const Digits& digits) const {
 }
 
 bool RefutedOnCells(const solver_clauses::Problem& problem, const std::array<bool, kCells>& cells,
-                    long& work, std::optional<Proof>& proof) {
+                    long& work, std::optional<Proof>& proof, long steps) {
   solver_clauses::Problem part;
   for (int cell = 0; cell < kCells; ++cell) {
     part.digits[cell] = cells[cell] ? problem.digits[cell] : 0U;
   }
-  const Relaxation relaxation(part, work);
+  const Relaxation relaxation(part, work, steps);
   if (!relaxation.Refuted()) {
     return false;
   }

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <optional>
 
@@ -79,8 +80,12 @@ class Relaxation {
   // was built from, those left of its digits there (at least one); other cells' are not read.
   using Digits = std::array<unsigned, 81>;
 
-  // The relaxation of `root`, solved; `work` is increased by the simplex steps taken.
-  Relaxation(const solver_clauses::Problem& root, long& work);
+  // No limit on the steps of a solve but the method's own (see Table::StepLimit).
+  static constexpr long kUnlimited = std::numeric_limits<long>::max();
+
+  // The relaxation of `root`, solved in at most `steps` steps of the simplex method (where it
+  // takes more, nothing is refuted); `work` is increased by the steps taken.
+  Relaxation(const solver_clauses::Problem& root, long& work, long steps = kUnlimited);
   // The relaxation of the problem that `parent` was built from, keeping only `digits`, solved from
   // where parent's solution ended: the shares of the struck digits are driven out. It is the
   // relaxation of a state whose open cells are parent's less those that took one of their digits,
@@ -113,8 +118,9 @@ class Relaxation {
 // rows). No unit of it must take a digit, since it lacks some of its units' cells. Where it
 // refutes, `proof` gets its proof with every other open cell weighing a whole, for the problems to
 // come: each other cell's own weight covers its digits, and the weights add up to a whole more per
-// such cell, so that proof refutes `problem` too (checked all the same, as every proof is).
+// such cell, so that proof refutes `problem` too (checked all the same, as every proof is). At
+// most `steps` steps of the simplex method, as for a Relaxation.
 bool RefutedOnCells(const solver_clauses::Problem& problem, const std::array<bool, 81>& cells,
-                    long& work, std::optional<Proof>& proof);
+                    long& work, std::optional<Proof>& proof, long steps = Relaxation::kUnlimited);
 
 }  // namespace kavelt::solver_relaxation

@@ -108,6 +108,20 @@ TEST(AdversaryBoardsTest, RelaxedSearchRefutesCheaplyFirst) {
   EXPECT_LE(cost.nodes, 6200);
 }
 
+// One of those boards (seed 343's: six repeated givens, 74 open cells), on which the walk's refuter
+// fails on the first question, whether there is any completion, with a bound on the states it may
+// take: 3,678, or 4,336 where the refuter may take as many simplex steps as its relaxations need
+// (1,298 of them, most of the solver's time, where the bound allows 640).
+TEST(AdversaryBoardsTest, WalksRefuterGivesUpOnALargeRelaxation) {
+  const std::optional<TextBoard> start = board_text::ParseWithOthers(
+      "...99...6........6......................................39.......................");
+  ASSERT_TRUE(start.has_value());
+  TextBoard bd = *start;
+  SolveCost cost;
+  EXPECT_TRUE(SolveSudokuWithCost(bd, cost));
+  EXPECT_LE(cost.nodes, 4000);
+}
+
 // The oracle against the definition itself, the plain flat-order search, on boards of every kind
 // that the plain search finishes: derived from valid grids, with givens removed, changed into
 // repeats, and replaced by non-digit entries.

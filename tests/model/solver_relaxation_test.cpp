@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -122,6 +123,32 @@ TEST(RelaxationTest, RefutesCountsOverManyUnits) {
     SCOPED_TRACE(board);
     EXPECT_TRUE(FreshlyRefuted(ProblemOf(*board_text::ParseWithOthers(board))));
   }
+}
+
+// A solve allowed fewer simplex steps than it needs gives up within them and refutes nothing; one
+// allowed exactly as many as it needs refutes, the part of the cells alone as the whole.
+TEST(RelaxationTest, TakesNoMoreStepsThanAllowed) {
+  const Problem problem = ProblemOf(*board_text::ParseWithOthers(
+      "......xx.x...x.x........x.7.......7...x...4.....x...74.x.11..2x....x.913...2.27.x"));
+  long needed = 0;
+  ASSERT_TRUE(Relaxation(problem, needed).Refuted());
+  ASSERT_GT(needed, 2);
+  for (const long allowed : {needed / 2, needed - 1}) {
+    long work = 0;
+    EXPECT_FALSE(Relaxation(problem, work, allowed).Refuted()) << allowed;
+    EXPECT_LE(work, allowed);
+  }
+  long work = 0;
+  EXPECT_TRUE(Relaxation(problem, work, needed).Refuted());
+  EXPECT_EQ(work, needed);
+
+  std::array<bool, 81> all{};
+  all.fill(true);
+  std::optional<Proof> proof;
+  work = 0;
+  EXPECT_FALSE(solver_relaxation::RefutedOnCells(problem, all, work, proof, needed - 1));
+  EXPECT_LE(work, needed - 1);
+  EXPECT_TRUE(solver_relaxation::RefutedOnCells(problem, all, work, proof, needed));
 }
 
 // Counts that rest on a unit whose cells for a digit hold another unit's, so that one of the two
