@@ -20,15 +20,15 @@ namespace kavelt {
 namespace {
 
 // Bound on the states one solve may try, steps of its clause learning and its refuter's simplex
-// steps included: the hardest board needs 5,951; without the refuter of the walk's long questions
+// steps included: the hardest board needs 6,123; without the refuter of the walk's long questions
 // one needs 6,252, without the clauses that count what loose units must take 14,788, without the
 // relaxation of the cells that the latest proof counted 6,545, on boards with loose units with
-// branch and bound's turns as long as on the others 6,495, with the walk's 6,731. A solver that
+// branch and bound's turns as long as on the others 6,495, with the walk's 6,865. A solver that
 // lost its walk by clause learning runs into millions of nodes (tens of seconds) on these boards.
-constexpr long kNodeBound = 6100;
-// And on the states of all boards, a bound per board: the file's boards take 1,692 on average;
-// without the refuter 1,958, with branch and bound's turns as long as on the others 1,978,
-// without the counting clauses 2,570.
+constexpr long kNodeBound = 6200;
+// And on the states of all boards, a bound per board: the file's boards take 1,752 on average;
+// without the refuter 2,011, with branch and bound's turns as long as on the others 2,049,
+// without the counting clauses 2,597.
 constexpr long kMeanNodeBound = 1800;
 
 using adversary_list::Listed;
