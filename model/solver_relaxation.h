@@ -80,7 +80,7 @@ class Relaxation {
   // was built from, those left of its digits there (at least one); other cells' are not read.
   using Digits = std::array<unsigned, 81>;
 
-  // No limit on the steps of a solve but the method's own (see Table::StepLimit).
+  // No limit on the steps of a solve but the method's own, a few times its rows.
   static constexpr long kUnlimited = std::numeric_limits<long>::max();
 
   // The relaxation of `root`, solved in at most `steps` steps of the simplex method (where it
