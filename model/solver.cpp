@@ -1407,12 +1407,13 @@ constexpr long kRelaxedProbeNodes = 64;
 // flat-order search; on the others, every other method, which settles the puzzles of every set.
 constexpr long kFirstClauseBudget = 4096;
 
-// The simplex steps that the walk's refuter may take on one question. A step costs about the square
-// of the relaxation's rows, several times a step of the clause learning on the adversary's boards
-// and far more on sparse ones. On the file's boards every question that the refuter refuted took
-// it at most 615 steps, and most a few hundred; on a board of 6 repeated givens with 74 open cells
+// The simplex steps that the walk's refuter may take on one question, the part of the cells and the
+// whole relaxation together. A step costs about the square of the relaxation's rows, several times
+// a step of the clause learning on the adversary's boards and far more on sparse ones. On the
+// file's boards every question that the refuter refuted took it at most 615 steps, and most a few
+// hundred, so this leaves them all as they were; on a board of six repeated givens (75 empty cells)
 // the refuter failed on the first question, whether there is any completion (there is), after
-// 1,298 steps, 25 ms, most of the solver's time.
+// 1,298 steps, most of the solver's time. A question that would need more is left to the search.
 constexpr long kRefuterSteps = 640;
 
 // The flat-order search by patterns (PatternSearch) takes a turn in every round, after the walk, on
@@ -1538,9 +1539,9 @@ class ClauseTurns {
  private:
   // The walk's refuter: the fractional relaxation of a question that the clause learning takes
   // long over, solved afresh, after the proofs kept so far and the relaxation of the two thirds of
-  // its open cells that the search found most involved. On the file's boards the questions put to
-  // the refuter were all refuted, most of them (21 of 32) by that part alone, in a third of the
-  // simplex steps on average, each cheaper. Both together take at most kRefuterSteps.
+  // its open cells that the search found most involved, both together in at most kRefuterSteps
+  // simplex steps. On the file's boards the refuter was asked 58 times and refuted 50 questions,
+  // 33 of them by that part alone (in at most 160 steps, each cheaper than the whole's).
   bool RelaxationRefutes(const solver_clauses::Problem& question, std::span<const int> involved,
                          long& work) {
     if (proofs_.Refute(question)) {

@@ -325,6 +325,7 @@ class LeastCompletionWalk::ClauseSearch {
         Lit* lits = &clauses_[w.clause + kHeader];
         const int size = clauses_[w.clause];
         // The false watch goes second. Without a branch, which went either way about as often.
+        assert(lits[0] == falseLit || lits[1] == falseLit);
         lits[0] ^= lits[1] ^ falseLit;
         lits[1] = falseLit;
         if (ValueOf(lits[0]) == kTrue) {
@@ -690,8 +691,9 @@ LeastCompletionWalk::LeastCompletionWalk(const Problem& problem, Refuter refuter
     }
     for (unsigned m = digits; m != 0; m &= m - 1) {
       const int d = std::countr_zero(m);
-      search_->ReserveImplications(Negation(Holds(variable_[cell][d])),
-                                   std::popcount(digits) - 1 + excluded[d]);
+      search_->ReserveImplications(
+          Negation(Holds(variable_[cell][d])),
+          static_cast<std::size_t>(std::popcount(digits) - 1 + excluded[d]));
     }
   }
   std::vector<Lit> clause;

@@ -83,8 +83,9 @@ class Relaxation {
   // No limit on the steps of a solve but the method's own, a few times its rows.
   static constexpr long kUnlimited = std::numeric_limits<long>::max();
 
-  // The relaxation of `root`, solved in at most `steps` steps of the simplex method (where it
-  // takes more, nothing is refuted); `work` is increased by the steps taken.
+  // The relaxation of `root`, solved in at most `steps` steps of the simplex method; `work` is
+  // increased by the steps taken. Where it would take more, nothing is refuted, and the relaxation
+  // has no solution for Disturbs or for a child to start from: one solved so is for refuting only.
   Relaxation(const solver_clauses::Problem& root, long& work, long steps = kUnlimited);
   // The relaxation of the problem that `parent` was built from, keeping only `digits`, solved from
   // where parent's solution ended: the shares of the struck digits are driven out. It is the

@@ -108,10 +108,10 @@ TEST(AdversaryBoardsTest, RelaxedSearchRefutesCheaplyFirst) {
   EXPECT_LE(cost.nodes, 6200);
 }
 
-// One of those boards (seed 343's: six repeated givens, 74 open cells), on which the walk's refuter
-// fails on the first question, whether there is any completion, with a bound on the states it may
-// take: 3,678, or 4,336 where the refuter may take as many simplex steps as its relaxations need
-// (1,298 of them, most of the solver's time, where the bound allows 640).
+// One of those boards (seed 343's: six repeated givens, 75 empty cells), on which the walk's
+// refuter fails on the first question, whether there is any completion. The solver takes 3,678
+// states on it; where the refuter may take as many simplex steps as its relaxations need instead of
+// 640, it takes 4,336 (1,298 of them the refuter's, most of the solver's time).
 TEST(AdversaryBoardsTest, WalksRefuterGivesUpOnALargeRelaxation) {
   const std::optional<TextBoard> start = board_text::ParseWithOthers(
       "...99...6........6......................................39.......................");

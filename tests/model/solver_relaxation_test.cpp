@@ -128,8 +128,10 @@ TEST(RelaxationTest, RefutesCountsOverManyUnits) {
 // A solve allowed fewer simplex steps than it needs gives up within them and refutes nothing; one
 // allowed exactly as many as it needs refutes, the part of the cells alone as the whole.
 TEST(RelaxationTest, TakesNoMoreStepsThanAllowed) {
-  const Problem problem = ProblemOf(*board_text::ParseWithOthers(
-      "......xx.x...x.x........x.7.......7...x...4.....x...74.x.11..2x....x.913...2.27.x"));
+  const std::optional<TextBoard> bd = board_text::ParseWithOthers(
+      "......xx.x...x.x........x.7.......7...x...4.....x...74.x.11..2x....x.913...2.27.x");
+  ASSERT_TRUE(bd.has_value());
+  const Problem problem = ProblemOf(*bd);
   long needed = 0;
   ASSERT_TRUE(Relaxation(problem, needed).Refuted());
   ASSERT_GT(needed, 2);
@@ -148,7 +150,9 @@ TEST(RelaxationTest, TakesNoMoreStepsThanAllowed) {
   work = 0;
   EXPECT_FALSE(solver_relaxation::RefutedOnCells(problem, all, work, proof, needed - 1));
   EXPECT_LE(work, needed - 1);
+  work = 0;
   EXPECT_TRUE(solver_relaxation::RefutedOnCells(problem, all, work, proof, needed));
+  EXPECT_EQ(work, needed);
 }
 
 // Counts that rest on a unit whose cells for a digit hold another unit's, so that one of the two
