@@ -94,32 +94,33 @@ TEST(AdversaryBoardsTest, SolverGivesTheOraclesAnswerWithLittleWork) {
   EXPECT_LE(nodes, kMeanNodeBound * solvedHere);
 }
 
-// One of those boards (seed 255's), on which the relaxed search's try of the cells that the
-// latest proof counted shows, with a bound on the states it may take: 5,619, or 6,545 where those
-// cells are not tried alone first (on it ten relaxations in a row are refuted by counts over the
-// same two rows and two columns).
-TEST(AdversaryBoardsTest, RelaxedSearchRefutesCheaplyFirst) {
-  const std::optional<TextBoard> start = board_text::ParseWithOthers(
-      "9..52....x.......6....5.1..x...2..63...2...2.1..5..621xx.68.7x4......x...........");
-  ASSERT_TRUE(start.has_value());
-  TextBoard bd = *start;
-  SolveCost cost;
-  EXPECT_TRUE(SolveSudokuWithCost(bd, cost));
-  EXPECT_LE(cost.nodes, 6200);
-}
-
-// One of those boards (seed 343's: six repeated givens, 75 empty cells), on which the walk's
-// refuter fails on the first question, whether there is any completion. The solver takes 3,678
-// states on it; where the refuter may take as many simplex steps as its relaxations need instead of
-// 640, it takes 4,336 (1,298 of them the refuter's, most of the solver's time).
-TEST(AdversaryBoardsTest, WalksRefuterGivesUpOnALargeRelaxation) {
-  const std::optional<TextBoard> start = board_text::ParseWithOthers(
-      "...99...6........6......................................39.......................");
-  ASSERT_TRUE(start.has_value());
-  TextBoard bd = *start;
-  SolveCost cost;
-  EXPECT_TRUE(SolveSudokuWithCost(bd, cost));
-  EXPECT_LE(cost.nodes, 4000);
+// Two of those boards, on which a refuter's cost shows, each with a bound on the states the solver
+// may take on it:
+//  - seed 255's, on which the relaxed search tries the cells that the latest proof counted alone
+//    first: 5,619 states, or 6,545 where it does not (on it ten relaxations in a row are refuted by
+//    counts over the same two rows and two columns);
+//  - seed 343's (six repeated givens, 75 empty cells), on which the walk's refuter fails on the
+//    first question, whether there is any completion: 3,678 states, or 4,336 where the refuter may
+//    take as many simplex steps as its relaxations need instead of 640 (1,298 of them the
+//    refuter's, most of the solver's time).
+TEST(AdversaryBoardsTest, RefutersSpendLittleInVain) {
+  struct Case {
+    const char* board;
+    long bound;
+  };
+  const Case cases[] = {
+      {"9..52....x.......6....5.1..x...2..63...2...2.1..5..621xx.68.7x4......x...........", 6200},
+      {"...99...6........6......................................39.......................", 4000},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.board);
+    const std::optional<TextBoard> start = board_text::ParseWithOthers(c.board);
+    ASSERT_TRUE(start.has_value());
+    TextBoard bd = *start;
+    SolveCost cost;
+    EXPECT_TRUE(SolveSudokuWithCost(bd, cost));
+    EXPECT_LE(cost.nodes, c.bound);
+  }
 }
 
 // The oracle against the definition itself, the plain flat-order search, on boards of every kind
